@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kivo needs, only those that are missing.
+# Usage: install-deps.sh test|run
+set -euo pipefail
+
+build_packages=(cmake g++ make pkg-config libopencv-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev gnugo sgf2dg)
+
+case "${1:-test}" in
+    test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+    run) wanted=("${build_packages[@]}") ;;
+    *) echo "usage: $0 test|run" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "missing packages: ${missing[*]}; run this script as root to install them" >&2
+    exit 1
+fi
+
+echo "installing: ${missing[*]}"
+apt-get update
+DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,96 @@
+#include "analysis/board_image.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace kivo {
+
+namespace {
+// A cell counts as changed when more than about 42 % of its inner half changed.
+constexpr int kChangedCellLevel = 120;
+}  // namespace
+
+bool isBareFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileName) {
+    if (!isBareFileName(fileName)) {
+        return {};
+    }
+    try {
+        return cv::imread((folder / fileName).string(), cv::IMREAD_COLOR);
+    } catch (const cv::Exception&) {
+        return {};
+    }
+}
+
+cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp) {
+    CV_Assert(!photo.empty() && !ipp.transform.empty());
+    cv::Mat board;
+    cv::warpPerspective(photo, board, ipp.transform, cv::Size(kBoardImageSize, kBoardImageSize),
+                        cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    return board;
+}
+
+cv::Mat applyGamma(const cv::Mat& board, const IppParams& ipp) {
+    cv::Mat corrected;
+    cv::LUT(board, ipp.gammaLut, corrected);
+    return corrected;
+}
+
+cv::Mat toGrey(const cv::Mat& board) {
+    cv::Mat grey;
+    cv::cvtColor(board, grey, cv::COLOR_RGB2GRAY);
+    return grey;
+}
+
+cv::Mat changeMask(const cv::Mat& greyA, const cv::Mat& greyB, int level) {
+    cv::Mat diff;
+    cv::absdiff(greyA, greyB, diff);
+    cv::Mat mask;
+    cv::threshold(diff, mask, level, 255.0, cv::THRESH_BINARY);
+    return mask;
+}
+
+std::vector<int> changedCells(const cv::Mat& mask, const IppParams& ipp) {
+    std::vector<int> changed;
+    for (int k = 0; k < kIntersections; ++k) {
+        if (!ipp.cellMeanAtMost(mask, k, kChangedCellLevel)) {
+            changed.push_back(k);
+        }
+    }
+    return changed;
+}
+
+StoneColour stoneColour(const cv::Mat& grey, const IppParams& ipp, int index) {
+    return ipp.cellMeanAtMost(grey, index, ipp.blackLevel) ? StoneColour::Black
+                                                            : StoneColour::White;
+}
+
+std::vector<int> inferMoves(const std::vector<int>& changed, const std::vector<StoneColour>& colours,
+                            std::optional<StoneColour> previousMoveColour) {
+    if (changed.size() == 1) {
+        return {changed[0]};
+    }
+    if (changed.size() != 2 || colours.size() != 2 || colours[0] == colours[1] ||
+        !previousMoveColour) {
+        return {};
+    }
+    // The stone after the previous last move has the other colour.
+    if (*previousMoveColour == colours[0]) {
+        return {changed[1], changed[0]};
+    }
+    return {changed[0], changed[1]};
+}
+
+cv::Mat greyBoardOf(const cv::Mat& photo, const IppParams& ipp) {
+    if (photo.empty()) {
+        return {};
+    }
+    return toGrey(warpBoard(photo, ipp));
+}
+
+}  // namespace kivo

@@ -1,0 +1,56 @@
+// The board image pipeline: from a photograph and its IPP to the straightened board, its
+// grey form, the change mask against another photograph, the changed intersections, stone
+// colours and the moves a change implies. Board images are 684 x 684.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "model/ipp_params.h"
+
+namespace kivo {
+
+enum class StoneColour { Black, White };
+
+// True when name is a plain file name that stays inside its folder (no separator, not
+// "." or "..", not empty). Names from project files are checked before any file is opened.
+bool isBareFileName(const std::string& name);
+
+// Reads folder/fileName as 8-bit BGR. A missing, unreadable or corrupt file, or a name
+// that is not bare, gives an empty image; nothing is thrown.
+cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileName);
+
+// Straightens a photograph with a set IPP: 684 x 684 BGR, bilinear, black outside.
+cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp);
+
+// The IPP's gamma table on all three channels.
+cv::Mat applyGamma(const cv::Mat& board, const IppParams& ipp);
+
+// Grey with the RGB weights on BGR data: blue weighs 0.299, red 0.114. Every grey board is
+// made this way and the thresholds are tuned to it.
+cv::Mat toGrey(const cv::Mat& board);
+
+// 255 where the grey boards differ by more than level, else 0.
+cv::Mat changeMask(const cv::Mat& greyA, const cv::Mat& greyB, int level);
+
+// Ascending intersections whose mask mean over the inner half of the cell exceeds 120.
+std::vector<int> changedCells(const cv::Mat& mask, const IppParams& ipp);
+
+// Black when the cell's grey mean is at most the IPP's blackLevel.
+StoneColour stoneColour(const cv::Mat& grey, const IppParams& ipp, int index);
+
+// The moves implied by the changed intersections: one change is one move; two changes of
+// different colours are ordered so that colours alternate after the previous last move;
+// anything else implies nothing. colours[i] belongs to changed[i].
+std::vector<int> inferMoves(const std::vector<int>& changed, const std::vector<StoneColour>& colours,
+                            std::optional<StoneColour> previousMoveColour);
+
+// The ungamma'd grey board of a photograph with its IPP; empty when the photograph cannot
+// be read. The IPP must be set.
+cv::Mat greyBoardOf(const cv::Mat& photo, const IppParams& ipp);
+
+}  // namespace kivo

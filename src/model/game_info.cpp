@@ -1,0 +1,12 @@
+#include "model/game_info.h"
+
+namespace kivo {
+
+const std::array<const char*, 10> HandicapTexts = {
+    "互先", "２子", "３子", "３子(右下空)", "４子 ", "５子", "６子", "７子", "８子", "９子"};
+
+const std::array<const char*, 5> ResultTexts = {"黒中押勝", "白中押勝", "黒勝", "白勝", "持碁"};
+
+void resetGameInfo(GameInfo& info) { info = GameInfo(); }
+
+}  // namespace kivo

@@ -1,0 +1,103 @@
+#include "model/image_entry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "model/lenient_number.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr size_t kMarkerWidth = 5;
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        if (end == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// "% 2d" and friends: a blank in place of the plus sign, padded to the minimum width.
+std::string formatSigned(const char* format, int value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+}  // namespace
+
+bool ImageEntry::parseLine(const std::string& line) {
+    if (line.empty()) {
+        return false;
+    }
+    const std::vector<std::string> fields = splitAt(line, ';');
+    const std::string& markers = fields[0];
+    if (markers.size() < 2) {
+        throw LineFormatError("画像リストの行が短すぎます: \"" + line + "\"");
+    }
+    fileName = markers.size() > kMarkerWidth ? markers.substr(kMarkerWidth) : std::string();
+    gameStart = markers[0] == '{';
+    gameEnd = markers[0] == '}';
+    selected = markers[1] == ' ';
+    ippStart = markers.size() > 2 && markers[2] == '=';
+
+    if (fields.size() > 1) {
+        ippIndex = readLenientInt(fields[1]);
+        if (fields.size() > 2) {
+            const std::vector<std::string> parts = splitAt(fields[2], ',');
+            moveCount = std::min(readLenientInt(parts[0]), kMaxMoves);
+            for (int i = 0; i < moveCount; ++i) {
+                const size_t part = static_cast<size_t>(i) + 1;
+                moves[static_cast<size_t>(i)] =
+                    part < parts.size() ? readLenientInt(parts[part]) : 0;
+            }
+        } else {
+            moveCount = 0;
+        }
+    }
+    parsed = 1;
+    return true;
+}
+
+std::string ImageEntry::formatLine() const {
+    std::string line;
+    line += gameStart ? '{' : (gameEnd ? '}' : ' ');
+    line += selected ? ' ' : 'x';
+    line += ippStart ? '=' : ' ';
+    line += "  ";
+    line += fileName;
+    line += ';';
+    line += formatSigned("% 2d;", ippIndex);
+    if (moveCount >= 0) {
+        const int written = std::min(moveCount, kMaxMoves);
+        line += formatSigned("% 2d,", written);
+        // Each move takes four columns ("  72," and " 180,"), as every stored line has it.
+        for (int i = 0; i < written; ++i) {
+            line += formatSigned("% 4d,", moves[static_cast<size_t>(i)]);
+        }
+        line += ';';
+    }
+    return line;
+}
+
+bool ImageEntry::hasMove(int index) const {
+    const int count = std::clamp(moveCount, 0, kMaxMoves);
+    return std::find(moves.begin(), moves.begin() + count, index) != moves.begin() + count;
+}
+
+std::string newListLine(const std::string& fileName) { return " x   " + fileName + "; -1;   ;"; }
+
+bool isSelLine(const std::string& line) { return line.size() < 2 || line[1] != 'x'; }
+
+bool carriesIppMarker(const std::string& line) { return line.size() > 2 && line[2] == '='; }
+
+}  // namespace kivo

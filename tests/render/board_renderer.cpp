@@ -1,0 +1,232 @@
+#include "render/board_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+namespace kivo::render {
+
+namespace {
+
+// Colours as (blue, green, red). The wood is bright enough that an empty intersection,
+// grid lines included, reads well above the black-stone level.
+const cv::Vec3f kWood(118.0f, 188.0f, 228.0f);
+const cv::Scalar kGridLine(55, 70, 85);
+const cv::Scalar kTable(52, 60, 70);
+const cv::Scalar kSkin(98, 128, 188);
+const cv::Scalar kSleeve(120, 62, 42);
+constexpr std::array<int, 3> kStarLines = {3, 9, 15};
+
+double spacingInPhoto(const std::array<cv::Point2f, 4>& corners) {
+    const double width = cv::norm(corners[2] - corners[1]);
+    const double height = cv::norm(corners[0] - corners[1]);
+    return std::max(width, height) / 18.0;
+}
+
+// The board as seen from straight above, grid line 0 at margin pixels from the edge.
+struct Canvas {
+    cv::Mat image;
+    double spacing;
+    double margin;
+    cv::Point2f point(int col, int row) const {
+        return {static_cast<float>(margin + col * spacing), static_cast<float>(margin + row * spacing)};
+    }
+};
+
+Canvas drawWood(double spacing, cv::RNG& rng) {
+    Canvas canvas;
+    canvas.spacing = spacing;
+    canvas.margin = spacing * 0.9;
+    const int side = static_cast<int>(std::lround(18 * spacing + 2 * canvas.margin));
+    canvas.image.create(side, side, CV_8UC3);
+    const double phase = rng.uniform(0.0, 6.28);
+    const double frequency = rng.uniform(0.02, 0.04) * 40.0 / spacing;
+    for (int y = 0; y < side; ++y) {
+        cv::Vec3b* row = canvas.image.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < side; ++x) {
+            const double grain = 5.0 * std::sin(y * frequency + phase + 0.8 * std::sin(x * 0.004)) +
+                                 2.0 * std::sin(y * frequency * 3.1 + x * 0.002);
+            for (int c = 0; c < 3; ++c) {
+                row[x][c] = cv::saturate_cast<uchar>(kWood[c] + grain);
+            }
+        }
+    }
+    return canvas;
+}
+
+void drawGrid(Canvas& canvas) {
+    const int shift = 4;  // sub-pixel precision for anti-aliased drawing
+    const double scale = 1 << shift;
+    const int thickness = std::max(1, static_cast<int>(std::lround(canvas.spacing / 30.0)));
+    for (int i = 0; i < kSize; ++i) {
+        const cv::Point2f a = canvas.point(i, 0), b = canvas.point(i, kSize - 1);
+        const cv::Point2f c = canvas.point(0, i), d = canvas.point(kSize - 1, i);
+        cv::line(canvas.image, cv::Point(a * scale), cv::Point(b * scale), kGridLine, thickness,
+                 cv::LINE_AA, shift);
+        cv::line(canvas.image, cv::Point(c * scale), cv::Point(d * scale), kGridLine, thickness,
+                 cv::LINE_AA, shift);
+    }
+    for (int row : kStarLines) {
+        for (int col : kStarLines) {
+            cv::circle(canvas.image, cv::Point(canvas.point(col, row) * scale),
+                       static_cast<int>(canvas.spacing * 0.1 * scale), kGridLine, cv::FILLED,
+                       cv::LINE_AA, shift);
+        }
+    }
+}
+
+// A stone lit from the upper left: a base disc, then lighter discs shifted toward the
+// light, then a soft shadow on the board below it.
+void drawStone(Canvas& canvas, int index, char colour) {
+    const cv::Point2f centre = canvas.point(index % kSize, index / kSize);
+    const double radius = canvas.spacing * 0.47;
+    const int shift = 4;
+    const double scale = 1 << shift;
+    auto disc = [&](cv::Point2f at, double r, const cv::Scalar& c) {
+        cv::circle(canvas.image, cv::Point(at * scale), static_cast<int>(r * scale), c,
+                   cv::FILLED, cv::LINE_AA, shift);
+    };
+    const cv::Point2f towardLight(static_cast<float>(-radius * 0.25), static_cast<float>(-radius * 0.25));
+    const bool black = colour == 'B';
+    const cv::Scalar edge = black ? cv::Scalar(22, 22, 24) : cv::Scalar(200, 204, 207);
+    const cv::Scalar body = black ? cv::Scalar(34, 34, 37) : cv::Scalar(226, 230, 232);
+    const cv::Scalar light = black ? cv::Scalar(62, 62, 66) : cv::Scalar(244, 246, 247);
+    disc(centre + cv::Point2f(static_cast<float>(radius * 0.07), static_cast<float>(radius * 0.09)),
+         radius, cv::Scalar(70, 110, 140));
+    disc(centre, radius, edge);
+    disc(centre + towardLight * 0.3f, radius * 0.88, body);
+    disc(centre + towardLight, radius * 0.35, light);
+}
+
+cv::Mat makeTable(cv::Size size, cv::RNG& rng) {
+    cv::Mat table(size, CV_8UC3, kTable);
+    cv::Mat texture(size / 8 + cv::Size(1, 1), CV_8UC3);
+    rng.fill(texture, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar::all(6));
+    cv::Mat large;
+    cv::resize(texture, large, size, 0, 0, cv::INTER_LINEAR);
+    cv::add(table, large, table);
+    return table;
+}
+
+void drawBoardShadow(cv::Mat& photo, const std::array<cv::Point2f, 4>& outline, double spacing) {
+    std::vector<cv::Point> shadow;
+    const cv::Point2f offset(static_cast<float>(spacing * 0.25), static_cast<float>(spacing * 0.35));
+    for (const cv::Point2f& p : outline) {
+        shadow.emplace_back(p + offset);
+    }
+    cv::fillConvexPoly(photo, shadow, cv::Scalar(25, 28, 32), cv::LINE_AA);
+}
+
+void drawHand(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double spacing,
+              cv::RNG& rng) {
+    // The hand reaches to a point well inside the board from the bottom edge of the photo.
+    const float u = static_cast<float>(rng.uniform(0.3, 0.7));
+    const float v = static_cast<float>(rng.uniform(0.3, 0.6));
+    const cv::Point2f top = corners[1] + (corners[2] - corners[1]) * u;
+    const cv::Point2f bottom = corners[0] + (corners[3] - corners[0]) * u;
+    const cv::Point2f fingertip = top + (bottom - top) * v;
+    const cv::Point2f elbow(fingertip.x + static_cast<float>(rng.uniform(-2.0, 2.0) * spacing),
+                            static_cast<float>(photo.rows + spacing));
+    const int armWidth = static_cast<int>(spacing * 3.2);
+    cv::line(photo, elbow, fingertip + cv::Point2f(0, static_cast<float>(spacing * 3)), kSleeve,
+             armWidth, cv::LINE_AA);
+    const cv::Point2f palm = fingertip + cv::Point2f(0, static_cast<float>(spacing * 1.6));
+    const cv::Size palmAxes(static_cast<int>(spacing * 1.7), static_cast<int>(spacing * 2.1));
+    cv::ellipse(photo, palm, palmAxes, 0, 0, 360, kSkin, cv::FILLED, cv::LINE_AA);
+    for (int finger = -2; finger <= 1; ++finger) {
+        const cv::Point2f base = palm + cv::Point2f(static_cast<float>(finger * spacing * 0.75 + spacing * 0.35), 0);
+        const cv::Point2f tip = base + cv::Point2f(0, static_cast<float>(-spacing * (2.6 - 0.3 * std::abs(finger))));
+        cv::line(photo, base, tip, kSkin, static_cast<int>(spacing * 0.55), cv::LINE_AA);
+    }
+    // Fold shading: a darker band down the palm's shadow side.
+    cv::ellipse(photo, palm + cv::Point2f(static_cast<float>(spacing * 0.9), 0),
+                cv::Size(static_cast<int>(spacing * 0.6), static_cast<int>(spacing * 1.6)), 0, 0,
+                360, kSkin * 0.8, cv::FILLED, cv::LINE_AA);
+}
+
+// Brightness falling off from the upper left, plus the overall light of this photograph.
+void applyLighting(cv::Mat& photo, double brightness) {
+    std::vector<float> gainX(static_cast<size_t>(photo.cols));
+    for (int x = 0; x < photo.cols; ++x) {
+        gainX[static_cast<size_t>(x)] = static_cast<float>(1.04 - 0.08 * x / photo.cols);
+    }
+    for (int y = 0; y < photo.rows; ++y) {
+        const float gainY = static_cast<float>(brightness * (1.02 - 0.05 * y / photo.rows));
+        cv::Vec3b* row = photo.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < photo.cols; ++x) {
+            const float gain = gainX[static_cast<size_t>(x)] * gainY;
+            for (int c = 0; c < 3; ++c) {
+                row[x][c] = cv::saturate_cast<uchar>(row[x][c] * gain);
+            }
+        }
+    }
+}
+
+void addNoise(cv::Mat& photo, double sigma, cv::RNG& rng) {
+    if (sigma <= 0) {
+        return;
+    }
+    cv::Mat noise(photo.size(), CV_16SC3);
+    rng.fill(noise, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar::all(sigma));
+    cv::Mat widened;
+    photo.convertTo(widened, CV_16SC3);
+    widened += noise;
+    widened.convertTo(photo, CV_8UC3);
+}
+
+}  // namespace
+
+std::array<cv::Point2f, 4> defaultCorners(cv::Size size) {
+    const float cx = size.width * 0.5f;
+    const float cy = size.height * 0.5f;
+    const float g = std::min(size.width, size.height) * 0.36f;
+    return {cv::Point2f(cx - g * 1.05f, cy + g * 1.0f), cv::Point2f(cx - g * 0.95f, cy - g * 0.97f),
+            cv::Point2f(cx + g * 0.97f, cy - g * 0.99f), cv::Point2f(cx + g * 1.04f, cy + g * 1.01f)};
+}
+
+RenderOptions defaultOptions(cv::Size size, std::uint64_t seed) {
+    RenderOptions options;
+    options.size = size;
+    options.corners = defaultCorners(size);
+    options.seed = seed;
+    return options;
+}
+
+cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
+    cv::RNG rng(options.seed);
+    const double photoSpacing = spacingInPhoto(options.corners);
+    const double canvasSpacing = std::clamp(photoSpacing * 1.2, 24.0, 200.0);
+
+    Canvas canvas = drawWood(canvasSpacing, rng);
+    drawGrid(canvas);
+    for (int k = 0; k < kPoints; ++k) {
+        const char stone = position[static_cast<size_t>(k)];
+        if (stone == 'B' || stone == 'W') {
+            drawStone(canvas, k, stone);
+        }
+    }
+
+    const std::array<cv::Point2f, 4> gridCorners = {
+        canvas.point(0, kSize - 1), canvas.point(0, 0), canvas.point(kSize - 1, 0),
+        canvas.point(kSize - 1, kSize - 1)};
+    const cv::Mat toPhoto = cv::getPerspectiveTransform(gridCorners.data(), options.corners.data());
+
+    const float side = static_cast<float>(canvas.image.cols - 1);
+    const std::vector<cv::Point2f> canvasOutline = {{0, side}, {0, 0}, {side, 0}, {side, side}};
+    std::vector<cv::Point2f> outline;
+    cv::perspectiveTransform(canvasOutline, outline, toPhoto);
+
+    cv::Mat photo = makeTable(options.size, rng);
+    drawBoardShadow(photo, {outline[0], outline[1], outline[2], outline[3]}, photoSpacing);
+    cv::warpPerspective(canvas.image, photo, toPhoto, options.size, cv::INTER_LINEAR,
+                        cv::BORDER_TRANSPARENT);
+    if (options.hand) {
+        drawHand(photo, options.corners, photoSpacing, rng);
+    }
+    applyLighting(photo, options.brightness);
+    addNoise(photo, options.noiseSigma, rng);
+    return photo;
+}
+
+}  // namespace kivo::render

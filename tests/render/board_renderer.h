@@ -1,0 +1,34 @@
+// Synthetic photographs of a Go board: a wooden board with grid, star points and shaded
+// stones, seen through a perspective on a table, with a lighting gradient, sensor noise
+// and, optionally, a hand and arm over the board. Deterministic for a given seed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <opencv2/core.hpp>
+
+#include "render/go_rules.h"
+
+namespace kivo::render {
+
+struct RenderOptions {
+    cv::Size size{1600, 1200};  // photograph size, up to 4000 x 3000
+    // Outer grid intersections in the photograph: bottom-left, top-left, top-right,
+    // bottom-right, the order in which the user picks them.
+    std::array<cv::Point2f, 4> corners;
+    std::uint64_t seed = 1;
+    double brightness = 1.0;  // overall light; a series drifts it slowly
+    double noiseSigma = 2.0;  // sensor noise, grey levels
+    bool hand = false;        // a hand and arm reaching over the board
+};
+
+// Corners with a mild perspective that keep the board well inside a photograph of size.
+std::array<cv::Point2f, 4> defaultCorners(cv::Size size);
+
+RenderOptions defaultOptions(cv::Size size, std::uint64_t seed);
+
+// The photograph as 8-bit BGR, before JPEG compression.
+cv::Mat renderPhoto(const Position& position, const RenderOptions& options);
+
+}  // namespace kivo::render

@@ -1,0 +1,49 @@
+// A folder of photographs of a game as a fixed camera would take them: one photograph per
+// move, with optional repeated photographs, photographs with a hand over the board and a
+// slow drift of the light, plus a ground-truth file describing every photograph.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/board_renderer.h"
+#include "render/sgf_main_line.h"
+
+namespace kivo::render {
+
+enum class FrameKind { Start, Move, Pass, Repeat, Hand };
+
+struct Frame {
+    std::string fileName;
+    FrameKind kind = FrameKind::Start;
+    int moveNumber = 0;  // moves played up to this photograph
+    SgfMove move;        // the move this photograph shows, for Move and Pass
+    Position position = emptyPosition();
+};
+
+struct SeriesOptions {
+    cv::Size size{1600, 1200};
+    std::uint64_t seed = 1;
+    int moveLimit = -1;     // -1: every move of the record
+    int repeatEvery = 0;    // a second photograph of the same position after every n-th move
+    std::vector<int> handsAfter;  // a hand photograph after these move numbers
+    double drift = 0.0;     // the light changes by up to this fraction over the series
+    int jpegQuality = 90;
+    std::string prefix = "IMG_";
+};
+
+// The frames of a series, without rendering them.
+std::vector<Frame> planSeries(const GameRecord& game, const SeriesOptions& options);
+
+// Renders every frame into folder as JPEG and writes folder/truth.txt. Returns the frames.
+std::vector<Frame> writeSeries(const GameRecord& game, const SeriesOptions& options,
+                               const std::filesystem::path& folder);
+
+// Renders one frame of a series as an 8-bit BGR photograph.
+cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
+                    const SeriesOptions& options);
+
+const char* frameKindName(FrameKind kind);
+
+}  // namespace kivo::render

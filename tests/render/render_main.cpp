@@ -1,0 +1,130 @@
+// kivo-render: synthetic photographs of a board for tests, demos and benchmarks.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "render/photo_series.h"
+
+namespace {
+
+using namespace kivo::render;
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  kivo-render game OUT_FOLDER (--sgf FILE | --moves \"pd dp ...\") [--limit N]\n"
+    "              [--size WxH] [--seed N] [--repeat-every N] [--hands N,N,...]\n"
+    "              [--drift X] [--quality Q] [--prefix TEXT]\n"
+    "  kivo-render position OUT_FILE.jpg [--sgf FILE | --moves \"pd dp ...\"] [--limit N]\n"
+    "              [--size WxH] [--seed N] [--hand]\n"
+    "Corners (bottom-left, top-left, top-right, bottom-right) go to OUT_FOLDER/truth.txt\n"
+    "or, for one position, to standard output.\n";
+
+[[noreturn]] void usageError(const std::string& message) {
+    std::cerr << "kivo-render: " << message << "\n" << kUsage;
+    std::exit(2);
+}
+
+long parseNumber(const std::string& text, const std::string& option) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0') {
+        usageError(option + " wants a whole number, not \"" + text + "\"");
+    }
+    return value;
+}
+
+cv::Size parseSize(const std::string& text) {
+    int width = 0, height = 0;
+    char x = 0;
+    std::istringstream in(text);
+    if (!(in >> width >> x >> height) || x != 'x' || width < 200 || height < 150 || width > 4000 ||
+        height > 3000) {
+        usageError("--size wants WxH from 200x150 to 4000x3000, not \"" + text + "\"");
+    }
+    return {width, height};
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "kivo-render: cannot read " << path << "\n";
+        std::exit(1);
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::cout << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    if (args.size() < 2 || (args[0] != "game" && args[0] != "position")) {
+        usageError("expected \"game\" or \"position\" and an output path");
+    }
+    const bool series = args[0] == "game";
+    SeriesOptions options;
+    std::string sgfPath, moveList;
+    bool hand = false;
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) usageError(option + " needs a value");
+            return args[++i];
+        };
+        if (option == "--sgf") sgfPath = value();
+        else if (option == "--moves") moveList = value();
+        else if (option == "--limit") options.moveLimit = static_cast<int>(parseNumber(value(), option));
+        else if (option == "--size") options.size = parseSize(value());
+        else if (option == "--seed") options.seed = static_cast<std::uint64_t>(parseNumber(value(), option));
+        else if (option == "--repeat-every" && series) options.repeatEvery = static_cast<int>(parseNumber(value(), option));
+        else if (option == "--hands" && series) {
+            std::stringstream list(value());
+            std::string item;
+            while (std::getline(list, item, ',')) options.handsAfter.push_back(static_cast<int>(parseNumber(item, option)));
+        } else if (option == "--drift" && series) options.drift = std::atof(value().c_str());
+        else if (option == "--quality") options.jpegQuality = static_cast<int>(parseNumber(value(), option));
+        else if (option == "--prefix" && series) options.prefix = value();
+        else if (option == "--hand" && !series) hand = true;
+        else usageError("unknown option " + option);
+    }
+    if (!sgfPath.empty() && !moveList.empty()) {
+        usageError("give either --sgf or --moves");
+    }
+    try {
+        const GameRecord game = !sgfPath.empty() ? readSgfMainLine(readFile(sgfPath))
+                                                 : movesFromList(moveList);
+        if (series) {
+            const std::vector<Frame> frames = writeSeries(game, options, args[1]);
+            std::cout << frames.size() << " photographs in " << args[1] << "\n";
+            return 0;
+        }
+        const std::vector<Frame> frames = planSeries(game, options);
+        Frame last = frames.back();
+        last.kind = hand ? FrameKind::Hand : FrameKind::Move;
+        const cv::Mat photo = renderFrame(last, 0, 1, options);
+        if (!cv::imwrite(args[1], photo, {cv::IMWRITE_JPEG_QUALITY, options.jpegQuality})) {
+            std::cerr << "kivo-render: cannot write " << args[1] << "\n";
+            return 1;
+        }
+        std::cout << "corners";
+        for (const cv::Point2f& corner : defaultCorners(options.size)) {
+            std::cout << ' ' << corner.x << ',' << corner.y;
+        }
+        std::cout << "\n";
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "kivo-render: " << error.what() << "\n";
+        return 1;
+    }
+}
