@@ -1,0 +1,69 @@
+#include "project/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+[[noreturn]] void fail(const std::filesystem::path& target, const std::string& what, int error) {
+    throw FileWriteError(target.string() + " を保存できません (" + what + ": " +
+                         std::strerror(error) + ")");
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& target, const std::string& bytes) {
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        fail(target, "一時ファイル", errno);
+    }
+    const std::string temporary(name.data());
+    auto abandon = [&](const std::string& what, int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        fail(target, what, error);
+    };
+
+    // Keep the permissions of the file being replaced; a new file gets the usual ones.
+    struct stat existing {};
+    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
+                                                                : static_cast<mode_t>(0644);
+    ::fchmod(fd, mode);
+
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            abandon("書き込み", errno);
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        abandon("fsync", errno);
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        fail(target, "close", error);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        fail(target, "rename", error);
+    }
+}
+
+}  // namespace kivo

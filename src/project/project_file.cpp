@@ -1,0 +1,332 @@
+#include "project/project_file.h"
+
+#include <cstdio>
+
+#include "analysis/board_image.h"
+#include "model/image_entry.h"
+#include "model/lenient_number.h"
+#include "project/atomic_file.h"
+#include "project/text_encoding.h"
+
+namespace kivo {
+
+namespace {
+
+// Headings as they stand in the file (UTF-8 here, CP932 on disk).
+constexpr const char* kIppHeading = "//===== B 総数";
+constexpr const char* kBlockHeading = "// B 番号";
+constexpr const char* kCornersHeading = "// 四隅x,y";
+constexpr const char* kGridHeading = "// オフセットx,y 付加サイズ x,y";
+constexpr const char* kThresholdHeading = "// スレッショルド";
+constexpr const char* kGammaHeading = "// ガンマ";
+constexpr const char* kGameInfoHeading = "//===== ゲームインフォメーション";
+constexpr const char* kListHeading = "//===== ファイルデータ";
+
+struct GameText {
+    const char* heading;
+    const char* label;
+    std::string GameInfo::*field;
+};
+
+// In file order; the numeric lines of handicap/komi and result/margin stand between date
+// and comment.
+const GameText kTextsBeforeNumbers[] = {
+    {"// --- 対局者名（黒）", "対局者名（黒）", &GameInfo::blackPlayer},
+    {"// --- 対局者名（白）", "対局者名（白）", &GameInfo::whitePlayer},
+    {"// --- 場所", "場所", &GameInfo::place},
+    {"// --- 対局日", "対局日", &GameInfo::date},
+};
+const GameText kTextsAfterNumbers[] = {
+    {"// --- ゲームコメント", "ゲームコメント", &GameInfo::comment},
+    {"// --- 棋戦名", "棋戦名", &GameInfo::eventName},
+};
+constexpr const char* kHandicapHeading = "// --- 手合、コミ";
+constexpr const char* kResultHeading = "// --- 結果、石差";
+
+bool isComment(const std::string& line) { return line.compare(0, 2, "//") == 0; }
+
+std::vector<std::string> tabFields(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (true) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+int intField(const std::string& line, size_t index) {
+    const std::vector<std::string> fields = tabFields(line);
+    return index < fields.size() ? readLenientInt(fields[index]) : 0;
+}
+
+double doubleField(const std::string& line, size_t index) {
+    const std::vector<std::string> fields = tabFields(line);
+    return index < fields.size() ? readLenientDouble(fields[index]) : 0.0;
+}
+
+// Reads the file line by line: LF or CR LF ends a line; CP932 is decoded per line so that
+// an error can name it. At the end every read yields the empty line.
+class LineReader {
+public:
+    explicit LineReader(const std::string& bytes) : bytes_(bytes) {}
+
+    bool atEnd() const { return pos_ >= bytes_.size(); }
+    int lineNumber() const { return lineNumber_; }
+
+    std::string next() {
+        if (atEnd()) {
+            return {};
+        }
+        size_t end = bytes_.find('\n', pos_);
+        const size_t stop = end == std::string::npos ? bytes_.size() : end;
+        std::string raw = bytes_.substr(pos_, stop - pos_);
+        pos_ = end == std::string::npos ? bytes_.size() : end + 1;
+        ++lineNumber_;
+        if (!raw.empty() && raw.back() == '\r') {
+            raw.pop_back();
+        }
+        std::optional<std::string> text = fromCp932(raw);
+        if (!text) {
+            throw ProjectFileError(std::to_string(lineNumber_) +
+                                   " 行目が CP932 のテキストではありません");
+        }
+        return *text;
+    }
+
+    std::string nextValue() {
+        while (true) {
+            std::string line = next();
+            if (!isComment(line)) {
+                return line;
+            }
+        }
+    }
+
+private:
+    const std::string& bytes_;
+    size_t pos_ = 0;
+    int lineNumber_ = 0;
+};
+
+IppBlock readIppBlock(LineReader& reader) {
+    IppBlock block;
+    block.number = intField(reader.nextValue(), 0);
+    if (!IppTable::isValidIndex(block.number)) {
+        throw ProjectFileError(std::to_string(reader.lineNumber()) + " 行目: IPP番号 " +
+                               std::to_string(block.number) + " は 0 から 19 の範囲外です");
+    }
+    IppParams& ipp = block.params;
+    for (cv::Point2f& corner : ipp.corners) {
+        const std::string line = reader.nextValue();
+        corner = cv::Point2f(static_cast<float>(intField(line, 0)),
+                             static_cast<float>(intField(line, 1)));
+    }
+    const std::string grid = reader.nextValue();
+    ipp.offsetX = intField(grid, 0);
+    ipp.offsetY = intField(grid, 1);
+    ipp.addWidth = intField(grid, 2);
+    ipp.addHeight = intField(grid, 3);
+    const std::string thresholds = reader.nextValue();
+    ipp.intrusionLevel = intField(thresholds, 0);
+    ipp.blackLevel = intField(thresholds, 1);
+    ipp.intrusionCount = intField(thresholds, 2);
+    ipp.changeLevel = intField(thresholds, 3);
+    ipp.setGamma(intField(reader.nextValue(), 0));
+    if (!ipp.isUnset()) {
+        try {
+            ipp.setCorners(ipp.corners);
+        } catch (const cv::Exception&) {
+            // Corners that span no area give no transform; the entry is then never used.
+            ipp.transform.release();
+        }
+    }
+    ipp.computeCells();
+    return block;
+}
+
+template <typename... Values>
+std::string printed(const char* format, Values... values) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
+
+// Collects the file in UTF-8 and converts every piece, so that an error names its field.
+class FileBuilder {
+public:
+    void fixed(const std::string& text) { bytes_ += *toCp932(text); }
+
+    void value(const std::string& text, const std::string& label) {
+        if (text.find_first_of("\r\n") != std::string::npos) {
+            throw ProjectFileError("「" + label + "」に改行が含まれているため保存できません");
+        }
+        const std::optional<std::string> encoded = toCp932(text);
+        if (!encoded) {
+            throw ProjectFileError("「" + label + "」に CP932 で表せない文字があるため保存できません");
+        }
+        bytes_ += *encoded;
+        bytes_ += '\n';
+    }
+
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+void writeGameText(FileBuilder& out, const GameInfo& info, const GameText& text) {
+    const std::string& value = info.*(text.field);
+    if (isComment(value)) {
+        throw ProjectFileError(std::string("「") + text.label +
+                               "」が \"//\" で始まっているため保存できません");
+    }
+    out.fixed(std::string(text.heading) + "\n");
+    out.value(value, text.label);
+}
+
+}  // namespace
+
+ProjectFileContents parseProjectText(const std::string& bytes,
+                                     const std::function<bool(const std::string&)>& photoExists) {
+    LineReader reader(bytes);
+    ProjectFileContents contents;
+
+    const int count = intField(reader.nextValue(), 0);
+    if (count > kIppCount) {
+        throw ProjectFileError(std::to_string(reader.lineNumber()) + " 行目: IPPの総数 " +
+                               std::to_string(count) + " が上限の 20 を超えています");
+    }
+    for (int i = 0; i < count; ++i) {
+        contents.ipps.push_back(readIppBlock(reader));
+    }
+
+    GameInfo& info = contents.gameInfo;
+    for (const GameText& text : kTextsBeforeNumbers) {
+        info.*(text.field) = reader.nextValue();
+    }
+    const std::string handicap = reader.nextValue();
+    info.handicap = intField(handicap, 0);
+    info.komi = static_cast<float>(doubleField(handicap, 1));
+    const std::string result = reader.nextValue();
+    info.result = intField(result, 0);
+    info.margin = static_cast<float>(doubleField(result, 1));
+    for (const GameText& text : kTextsAfterNumbers) {
+        info.*(text.field) = reader.nextValue();
+    }
+
+    // The first value line skips the list heading; inside the list nothing is skipped.
+    std::string line = reader.nextValue();
+    while (!line.empty()) {
+        ImageEntry entry;
+        try {
+            entry.parseLine(line);
+        } catch (const LineFormatError& error) {
+            throw ProjectFileError(std::to_string(reader.lineNumber()) + " 行目: " + error.what());
+        }
+        if (isBareFileName(entry.fileName) && photoExists(entry.fileName)) {
+            contents.lines.push_back(line);
+        } else {
+            ++contents.droppedLines;
+        }
+        if (reader.atEnd()) {
+            break;
+        }
+        line = reader.next();
+    }
+    return contents;
+}
+
+ProjectFileContents readProjectFile(const std::filesystem::path& file) {
+    std::string bytes;
+    {
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        if (!in) {
+            throw ProjectFileError(file.string() + " を開けません");
+        }
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+            bytes.append(buffer, n);
+        }
+        const bool failed = std::ferror(in);
+        std::fclose(in);
+        if (failed) {
+            throw ProjectFileError(file.string() + " を読めません");
+        }
+    }
+    const std::filesystem::path folder = file.parent_path();
+    try {
+        return parseProjectText(bytes, [&](const std::string& name) {
+            std::error_code error;
+            return std::filesystem::is_regular_file(folder / name, error);
+        });
+    } catch (const ProjectFileError& error) {
+        throw ProjectFileError(file.string() + " の " + error.what());
+    }
+}
+
+std::string formatProjectFile(const IppTable& table, const GameInfo& info,
+                              const std::vector<std::string>& lines) {
+    FileBuilder out;
+    out.fixed(std::string("//===== ") + kAppBanner + " \n");
+    out.fixed(std::string(kIppHeading) + "\n");
+    int setCount = 0;
+    for (const IppParams& entry : table.entries) {
+        setCount += !entry.isUnset();
+    }
+    out.fixed(printed("%d\n", setCount));
+    for (int number = 0; number < kIppCount; ++number) {
+        const IppParams& ipp = table.entries[static_cast<size_t>(number)];
+        if (ipp.isUnset()) continue;
+        out.fixed(std::string(kBlockHeading) + "\n" + printed("%d\n", number));
+        out.fixed(std::string(kCornersHeading) + "\n");
+        for (const cv::Point2f& corner : ipp.corners) {
+            out.fixed(printed(" % d\t % d\n", static_cast<int>(corner.x), static_cast<int>(corner.y)));
+        }
+        out.fixed(std::string(kGridHeading) + "\n");
+        out.fixed(printed(" % d\t % d\t % d\t % d\n", ipp.offsetX, ipp.offsetY, ipp.addWidth,
+                          ipp.addHeight));
+        out.fixed(std::string(kThresholdHeading) + "\n");
+        out.fixed(printed(" % d\t % d\t % d\t % d\n", ipp.intrusionLevel, ipp.blackLevel,
+                          ipp.intrusionCount, ipp.changeLevel));
+        out.fixed(std::string(kGammaHeading) + "\n" + printed(" %d\n", ipp.gamma));
+    }
+
+    out.fixed(std::string(kGameInfoHeading) + "\n");
+    for (const GameText& text : kTextsBeforeNumbers) {
+        writeGameText(out, info, text);
+    }
+    out.fixed(std::string(kHandicapHeading) + "\n" +
+              printed(" % d\t % f\n", info.handicap, static_cast<double>(info.komi)));
+    out.fixed(std::string(kResultHeading) + "\n" +
+              printed(" % d\t % f\n", info.result, static_cast<double>(info.margin)));
+    for (const GameText& text : kTextsAfterNumbers) {
+        writeGameText(out, info, text);
+    }
+
+    out.fixed(std::string(kListHeading) + "\n");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string label = "画像リスト " + std::to_string(i + 1) + " 行目";
+        if (lines[i].empty()) {
+            throw ProjectFileError("「" + label + "」が空のため保存できません");
+        }
+        out.value(lines[i], label);
+    }
+    return out.bytes();
+}
+
+void writeProjectFile(const std::filesystem::path& file, const IppTable& table,
+                      const GameInfo& info, const std::vector<std::string>& lines) {
+    writeFileAtomically(file, formatProjectFile(table, info, lines));
+}
+
+void applyIppBlocks(const std::vector<IppBlock>& blocks, IppTable& table) {
+    table.reset();
+    for (const IppBlock& block : blocks) {
+        block.params.copyInto(table.at(block.number));
+    }
+}
+
+}  // namespace kivo

@@ -1,0 +1,229 @@
+#include "project/sgf_export.h"
+
+#include <cstdio>
+
+#include "analysis/board_image.h"
+#include "model/image_entry.h"
+#include "project/atomic_file.h"
+#include "project/new_project.h"
+
+namespace kivo {
+
+namespace {
+
+struct HandicapSetup {
+    const char* ha;
+    const char* ab;
+};
+
+const HandicapSetup kHandicapSetup[] = {
+    {"", ""},
+    {"HA[2]", "AB[pd][dp]\n"},
+    {"HA[3]", "AB[pd][dp][pp]\n"},
+    {"HA[3]", "AB[pd][dp][dd]\n"},
+    {"HA[4]", "AB[pd][dp][pp][dd]\n"},
+    {"HA[5]", "AB[pd][dp][pp][dd][jj]\n"},
+    {"HA[6]", "AB[pd][dp][pp][dd][dj][pj]\n"},
+    {"HA[7]", "AB[pd][dp][pp][dd][dj][pj][jj]\n"},
+    {"HA[8]", "AB[pd][dp][pp][dd][dj][pj][jd][jp]\n"},
+    {"HA[9]", "AB[pd][dp][pp][dd][dj][pj][jd][jp][jj]\n"},
+};
+
+std::string property(const char* name, const std::string& value) {
+    return std::string(name) + "[" + sgfEscape(value) + "]\n";
+}
+
+std::string oneDecimal(float value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
+    return buffer;
+}
+
+std::string resultProperty(const GameInfo& info) {
+    switch (info.result) {
+        case 0: return "RE[B+R]\n";
+        case 1: return "RE[W+R]\n";
+        case 2:
+        case 3: {
+            const std::string winner = info.result == 2 ? "B+" : "W+";
+            return "RE[" + winner + (info.margin > 0 ? oneDecimal(info.margin) : "0") + "]\n";
+        }
+        case 4: return "RE[0]\n";
+        default: return "";
+    }
+}
+
+const char* colourWord(int colour) { return colour == kColourBlack ? "黒" : "白"; }
+
+bool isBoardPoint(int m) { return m >= 0 && m < kIntersections; }
+
+// The grey board of one line's photograph, decoded once for all its moves.
+struct LinePhotograph {
+    const IppParams* ipp = nullptr;
+    cv::Mat grey;
+};
+
+LinePhotograph loadLinePhotograph(const ImageEntry& entry, const IppTable& table,
+                                  const std::filesystem::path& folder) {
+    LinePhotograph photo;
+    photo.ipp = table.usable(entry.ippIndex);
+    if (photo.ipp) {
+        photo.grey = greyBoardOf(loadPhoto(folder, entry.fileName), *photo.ipp);
+    }
+    return photo;
+}
+
+int colourOn(const LinePhotograph& photo, int m) {
+    if (!photo.ipp || photo.grey.empty() || !isBoardPoint(m)) {
+        return kColourNone;
+    }
+    return stoneColour(photo.grey, *photo.ipp, m) == StoneColour::Black ? kColourBlack
+                                                                         : kColourWhite;
+}
+
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 20);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string formatMessage(const std::string& fileName, int moveNumber, int colour, int turn) {
+    return fileName + "の第" + std::to_string(moveNumber) + "手で石色(" + colourWord(colour) +
+           ")と手番(" + colourWord(turn) + "のはず)が不一致";
+}
+
+}  // namespace
+
+int findRangeLine(const LineList& lines, const std::string& prefix) {
+    const int n = lines.count();
+    for (int i = 1; i < n; ++i) {
+        if (lines.text(i).compare(0, prefix.size(), prefix) == 0) return i;
+    }
+    if (n > 0 && lines.text(0).compare(0, prefix.size(), prefix) == 0) return 0;
+    return -1;
+}
+
+std::string sgfEscape(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        // UTF-8 continuation bytes are never ']' or '\', so escaping bytes is escaping
+        // characters here.
+        if (c == ']' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string sgfPoint(int index) {
+    return {static_cast<char>('a' + index % kBoardLines), static_cast<char>('a' + index / kBoardLines)};
+}
+
+std::string sgfRootProperties(const GameInfo& info) {
+    std::string root = "(;GM[1]SZ[19]CA[UTF-8]\n";
+    root += property("AP", "Kivo ver 1.0");
+    root += property("PB", info.blackPlayer);
+    root += property("PW", info.whitePlayer);
+    root += property("DT", info.date);
+    if (info.handicap >= 0 && info.handicap <= 9) {
+        const HandicapSetup& setup = kHandicapSetup[info.handicap];
+        root += setup.ha;
+        root += setup.ab;
+    }
+    root += "KM[" + oneDecimal(info.komi) + "]\n";
+    root += resultProperty(info);
+    root += property("PC", info.place);
+    root += property("GC", info.comment);
+    root += property("EV", info.eventName);
+    return root;
+}
+
+int stoneColourAt(const std::string& line, int m, const IppTable& table,
+                  const std::filesystem::path& photoFolder) {
+    ImageEntry entry;
+    try {
+        if (!entry.parseLine(line)) return kColourNone;
+    } catch (const LineFormatError&) {
+        return kColourNone;
+    }
+    return colourOn(loadLinePhotograph(entry, table, photoFolder), m);
+}
+
+std::string proposedSgfName(const std::filesystem::path& photoFolder) {
+    return folderName(photoFolder.string()) + ".sgf";
+}
+
+SgfOutcome writeSgf(const SgfExport& game, const std::filesystem::path& out, Prompter& prompter,
+                    const std::function<void(int)>& showLine) {
+    const auto save = [&out](const std::string& sgf) {
+        try {
+            writeFileAtomically(out, withCrLf(sgf));
+        } catch (const FileWriteError& error) {
+            throw SgfWriteError(std::string("file open error\n") + error.what());
+        }
+    };
+    const int start = findRangeLine(game.lines, "{");
+    const int end = findRangeLine(game.lines, "}");
+    std::string text = sgfRootProperties(game.gameInfo);
+
+    // Lines of the range that take part: SEL, parsed; an unreadable line takes no part.
+    std::vector<std::pair<int, ImageEntry>> range;
+    if (start >= 0 && end >= start) {
+        for (int i = start; i <= end; ++i) {
+            ImageEntry entry;
+            try {
+                if (entry.parseLine(game.lines.text(i)) && entry.selected) {
+                    range.emplace_back(i, entry);
+                }
+            } catch (const LineFormatError&) {
+            }
+        }
+    }
+
+    bool first = true;
+    int turn = kColourNone;
+    int firstColour = kColourNone;
+    for (const auto& [index, entry] : range) {
+        if (entry.moveCount <= 0) continue;
+        const LinePhotograph photo = loadLinePhotograph(entry, game.ippTable, game.photoFolder);
+        for (int k = 0; k < entry.moveCount; ++k) {
+            const int colour = colourOn(photo, entry.moves[static_cast<size_t>(k)]);
+            if (first) {
+                firstColour = colour;
+                turn = colour;
+                first = false;
+                continue;
+            }
+            turn = turn == kColourWhite ? kColourBlack : kColourWhite;
+            if (colour == turn) continue;
+            showLine(index);
+            if (prompter.askAbort(formatMessage(entry.fileName, k + 1, colour, turn))) {
+                save(text);
+                return SgfOutcome::Aborted;
+            }
+        }
+    }
+
+    int colour = firstColour == kColourWhite ? kColourWhite : kColourBlack;
+    int sinceBreak = 0;
+    for (const auto& [index, entry] : range) {
+        for (int k = 0; k < entry.moveCount; ++k) {
+            const int m = entry.moves[static_cast<size_t>(k)];
+            if (!isBoardPoint(m)) continue;  // only an edited project file holds such a move
+            text += std::string(";") + (colour == kColourBlack ? "B" : "W") + "[" + sgfPoint(m) + "]";
+            if (++sinceBreak == 10) {
+                text += "\n";
+                sinceBreak = 0;
+            }
+            colour = colour == kColourWhite ? kColourBlack : kColourWhite;
+        }
+    }
+    text += ")\n";
+    save(text);
+    return SgfOutcome::Written;
+}
+
+}  // namespace kivo

@@ -1,0 +1,26 @@
+// Conversion between the UTF-8 used in memory and the CP932 of the project file.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace kivo {
+
+class EncodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The CP932 bytes of text, or nothing when text is not valid UTF-8 or holds a character
+// that CP932 cannot represent.
+std::optional<std::string> toCp932(const std::string& utf8);
+
+// The UTF-8 form of CP932 bytes, or nothing when they are not valid CP932.
+std::optional<std::string> fromCp932(const std::string& cp932);
+
+// The length of text in CP932 bytes (a double-byte character counts two), or nothing when
+// CP932 cannot hold it. The game information dialog counts its limits this way.
+std::optional<size_t> cp932Length(const std::string& utf8);
+
+}  // namespace kivo
