@@ -1,0 +1,37 @@
+// Shows the current photograph and the previous selected one in the board windows, draws
+// what is known about the position on the current board, and derives the moves of a
+// photograph that has none from its change against the previous one.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/session.h"
+
+namespace kivo {
+
+// The handicap stones drawn for each handicap choice, as intersection indices.
+extern const std::array<std::vector<int>, 10> HandicapLayout;
+
+// Overlay colours (blue, green, red).
+const cv::Scalar kGridColour(100, 150, 0);
+const cv::Scalar kChangeColour(0, 0, 200);
+const cv::Scalar kPlayedColour(238, 0, 255);
+const cv::Scalar kHandicapColour(50, 150, 150);
+const cv::Scalar kDarkNumberColour(0, 255, 0);
+const cv::Scalar kBrightNumberColour(255, 0, 0);
+
+// Refreshes both windows for the current line. With deriveMoves 1 a current line without
+// moves receives the moves implied by the change against the line at previousIndex. A
+// photograph that cannot be read, or whose IPP number names no set IPP, is shown as it can
+// be and said so in the window title; it is never analysed.
+void displayPosition(Session& session, int deriveMoves);
+
+// The reset of New and Open before lines are added.
+void resetForProject(Session& session);
+
+// The rectangle of cell k on screen, and its centre one pixel above the geometric one.
+cv::Rect cellOnScreen(const IppParams& ipp, int k);
+cv::Point cellCentre(const IppParams& ipp, int k);
+
+}  // namespace kivo

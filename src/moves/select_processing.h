@@ -1,0 +1,45 @@
+// Select processing: from the current photograph to the end of the list, each photograph is
+// compared with the last one accepted and becomes SEL (a new position) or USL, counted as
+// the same position (SM) or as an intrusion (IN, a hand over the board).
+#pragma once
+
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "platform/session.h"
+
+namespace kivo {
+
+// The dialog side of a run: its progress list, one turn of the message loop per
+// photograph, and the user's confirmed wish to stop.
+class SelectRunHost {
+public:
+    virtual ~SelectRunHost() = default;
+    virtual void appendProgress(const std::string& line) = 0;
+    virtual void pumpMessages() = 0;
+    virtual bool abortRequested() const = 0;
+};
+
+enum class SelectDecision { Sel, Sm, In };
+
+struct SelectCounts {
+    int compared = 0;
+    int sel = 0;
+    int sm = 0;
+    int in = 0;
+    int span = 0;  // lines from the start line to the end, the start line included
+    bool stopped = false;  // ended early: cancelled, or a photograph could not be used
+};
+
+// Compares a photograph's grey board with the reference using its own IPP's thresholds: more
+// than A intersections changed at level B is an intrusion; otherwise any intersection
+// changed at level C makes it a new position. Both tests count with the cell test at D.
+SelectDecision classifyPhotograph(const cv::Mat& reference, const cv::Mat& grey, const IppParams& ipp);
+
+// The run. Rewrites only the selected flag of the lines it decides; stops with a message
+// naming the photograph when one cannot be read or its IPP number names no set IPP.
+// The next photograph is decoded on a second thread while the current one is compared.
+SelectCounts runSelectProcessing(Session& session, SelectRunHost& host);
+
+}  // namespace kivo

@@ -1,0 +1,71 @@
+// The state of an open project and the services its commands talk to. The desktop view and
+// the batch tool each own one Session; every command is written once against it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "model/game_info.h"
+#include "model/ipp_params.h"
+#include "platform/board_windows.h"
+#include "platform/line_list.h"
+#include "platform/prompter.h"
+#include "platform/view_surface.h"
+
+namespace kivo {
+
+// The four display check boxes; all on at start.
+struct DisplayOptions {
+    int showGrid = 1;
+    int showChanges = 1;
+    int showMoveOrder = 1;
+    int showPlayed = 1;
+};
+
+// The last mouse event on "現局面", kept until the view paints.
+struct BoardClick {
+    int x = 0;
+    int y = 0;
+    int event = 0;
+    int flags = 0;
+};
+
+struct Session {
+    Session(LineList& list, Prompter& prompts, BoardWindows& boards, ViewSurface& view);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    LineList& imageList;
+    Prompter& prompter;
+    BoardWindows& windows;
+    ViewSurface& surface;
+
+    IppTable ippTable;
+    IppParams workIpp;  // what the IPP dialog edits
+    GameInfo gameInfo;
+    std::filesystem::path photoFolder;      // "" before the first New or Open
+    std::filesystem::path photoFolderCopy;  // taken at the last New or Open
+    int previousIndex = -1;  // the photograph shown in "前局面"; -1 none
+    int recoveryShown = 0;
+    DisplayOptions display;
+    int clickHandlerSet = 0;
+    int clickPending = 0;
+    BoardClick boardClick;
+    bool modified = false;
+    cv::Mat backgroundImage;
+    std::string currentWindowName = "現局面";
+    std::string previousWindowName = "前局面";
+
+    // The refresh steps that nearly every command ends with.
+    void syncPositionSlider();
+    void refreshStatusLines();
+    // The nearest SEL line above index (second character not 'x'), or -1.
+    int nearestSelAbove(int index) const;
+};
+
+// The 500 x 500 gradient shown where no photograph applies.
+cv::Mat makeBackgroundImage();
+
+}  // namespace kivo

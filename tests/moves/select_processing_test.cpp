@@ -1,0 +1,183 @@
+#include "moves/select_processing.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "model/image_entry.h"
+#include "render/photo_series.h"
+#include "support/session_fixture.h"
+
+namespace kivo {
+namespace {
+
+using testing_support::SessionFixture;
+
+// Records progress lines; asks to stop once a given number of pumps has happened.
+class RecordingHost : public SelectRunHost {
+public:
+    void appendProgress(const std::string& line) override { lines.push_back(line); }
+    void pumpMessages() override {
+        if (++pumps == stopAfterPumps) abort = true;
+    }
+    bool abortRequested() const override { return abort; }
+
+    std::vector<std::string> lines;
+    int pumps = 0;
+    int stopAfterPumps = -1;
+    bool abort = false;
+};
+
+std::vector<std::string> selectionMarks(const LineList& list) {
+    std::vector<std::string> marks;
+    for (const std::string& line : list.lines()) marks.push_back(isSelLine(line) ? "SEL" : "USL");
+    return marks;
+}
+
+TEST(SelectProcessingTest, RenderedSeriesWithRepeatsAndHands) {
+    SessionFixture f;
+    render::SeriesOptions options;
+    options.size = cv::Size(1000, 750);
+    options.moveLimit = 8;
+    options.repeatEvery = 3;
+    options.handsAfter = {2, 5};
+    options.drift = 0.04;
+    const std::vector<render::Frame> frames = render::writeSeries(
+        render::movesFromList("pd dp pp dd qf nc fq cn"), options, f.folder.path());
+    std::vector<std::string> expected;
+    for (const render::Frame& frame : frames) {
+        f.list.append(" x   " + frame.fileName + "; 0; 0,;");
+        expected.push_back(frame.kind == render::FrameKind::Repeat ||
+                                   frame.kind == render::FrameKind::Hand
+                               ? "USL"
+                               : "SEL");
+    }
+    f.list.select(0);
+    f.session.ippTable.at(0).setCorners(render::defaultCorners(options.size));
+    RecordingHost host;
+    const SelectCounts counts = runSelectProcessing(f.session, host);
+    EXPECT_EQ(selectionMarks(f.list), expected);
+    EXPECT_EQ(counts.compared, static_cast<int>(frames.size()) - 1);
+    EXPECT_EQ(counts.sel, 8);
+    EXPECT_EQ(counts.sm, 2);
+    EXPECT_EQ(counts.in, 2);
+    EXPECT_EQ(host.lines, (std::vector<std::string>{"SEL画像 8", "USL画像 4", "  (同一局面(SM) 2)",
+                                                     "  (写り込み(IN) 2)", "全画像数 12"}));
+    EXPECT_TRUE(f.session.modified);
+    EXPECT_EQ(f.list.current(), 0);
+}
+
+class FlatSelectTest : public testing::Test {
+protected:
+    void SetUp() override {
+        f.photo("same.jpg", {{72, 'B'}});
+        f.photo("move.jpg", {{72, 'B'}, {40, 'W'}});
+        testing_support::Stones many;
+        for (int k = 100; k < 120; ++k) many[k] = 'B';
+        many[72] = 'B';
+        f.photo("hand.jpg", many);
+        f.setBaseIpp();
+    }
+    SessionFixture f;
+    RecordingHost host;
+};
+
+TEST_F(FlatSelectTest, ProgressLinesEveryFiftyPhotographs) {
+    std::vector<std::string> lines(120, "{    same.jpg; 0; 1,  72,;");
+    lines[1] = " x   same.jpg; 0; 0,;";
+    f.lines(lines);
+    const SelectCounts counts = runSelectProcessing(f.session, host);
+    EXPECT_EQ(counts.compared, 119);
+    ASSERT_EQ(host.lines.size(), 7u);
+    EXPECT_EQ(host.lines[0], "処理50/全画像120: SEL0 USL50(SM50 IN0)");
+    EXPECT_EQ(host.lines[1], "処理100/全画像120: SEL0 USL100(SM100 IN0)");
+    EXPECT_EQ(host.lines[6], "全画像数 119");
+    // Markers and moves stay; only the second character changes, in canonical form.
+    EXPECT_EQ(f.line(0), "{    same.jpg; 0; 1,  72,;");
+    EXPECT_EQ(f.line(5), "{x   same.jpg; 0; 1,  72,;");
+}
+
+TEST_F(FlatSelectTest, IntrusionKeepsTheReferenceAndThresholdsComeFromEachLine) {
+    f.lines({" x   same.jpg; 0; 0,;", " x   hand.jpg; 0; 0,;", " x   same.jpg; 0; 0,;",
+             " x   move.jpg; 0; 0,;", " x   hand.jpg; 1; 0,;"});
+    // IPP 1 tolerates up to 30 changed intersections: the same picture is a new position.
+    f.session.ippTable.at(1) = testing_support::identityIpp();
+    f.session.ippTable.at(1).intrusionCount = 30;
+    const SelectCounts counts = runSelectProcessing(f.session, host);
+    EXPECT_EQ(selectionMarks(f.list), (std::vector<std::string>{"SEL", "USL", "USL", "SEL", "SEL"}));
+    EXPECT_EQ(counts.in, 1);
+    EXPECT_EQ(counts.sm, 1);
+    EXPECT_EQ(counts.sel, 2);
+}
+
+TEST_F(FlatSelectTest, IntrusionCountBoundary) {
+    IppParams ipp = testing_support::identityIpp();
+    const cv::Mat reference = cv::Mat(kBoardImageSize, kBoardImageSize, CV_8UC1, cv::Scalar(180));
+    for (int changed : {12, 13}) {
+        cv::Mat grey = reference.clone();
+        for (int k = 0; k < changed; ++k) {
+            const cv::Rect cell = cv::Rect(ipp.cells[static_cast<size_t>(k * 2)].x, ipp.cells[static_cast<size_t>(k * 2)].y, 34, 34);
+            grey(cell).setTo(30);
+        }
+        EXPECT_EQ(classifyPhotograph(reference, grey, ipp),
+                  changed == 12 ? SelectDecision::Sel : SelectDecision::In)
+            << changed;
+    }
+    EXPECT_EQ(classifyPhotograph(reference, reference, ipp), SelectDecision::Sm);
+}
+
+TEST_F(FlatSelectTest, StartingOnTheLastLineComparesNothing) {
+    f.lines({" x   same.jpg; 0; 0,;", " x   same.jpg; 0; 0,;"});
+    f.list.select(1);
+    const SelectCounts counts = runSelectProcessing(f.session, host);
+    EXPECT_EQ(counts.compared, 0);
+    EXPECT_EQ(f.line(1), "     same.jpg; 0; 0,;");
+    EXPECT_EQ(f.line(0), " x   same.jpg; 0; 0,;");
+    EXPECT_EQ(host.lines.back(), "全画像数 0");
+    EXPECT_TRUE(f.session.modified);
+}
+
+TEST_F(FlatSelectTest, OneLineIsRefused) {
+    f.lines({" x   same.jpg; 0; 0,;"});
+    runSelectProcessing(f.session, host);
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"画像が1枚だけ"});
+    EXPECT_EQ(f.line(0), " x   same.jpg; 0; 0,;");
+}
+
+TEST_F(FlatSelectTest, AbortStopsAfterThePhotographInProgress) {
+    f.lines({" x   same.jpg; 0; 0,;", " x   move.jpg; 0; 0,;", " x   same.jpg; 0; 0,;",
+             " x   move.jpg; 0; 0,;"});
+    host.stopAfterPumps = 2;
+    const SelectCounts counts = runSelectProcessing(f.session, host);
+    EXPECT_TRUE(counts.stopped);
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_EQ(selectionMarks(f.list), (std::vector<std::string>{"SEL", "SEL", "SEL", "USL"}));
+}
+
+TEST_F(FlatSelectTest, UnusablePhotographStopsTheRunNamingIt) {
+    struct Case {
+        const char* bad;
+        const char* message;
+    };
+    const Case cases[] = {
+        {" x   gone.jpg; 0; 0,;", "gone.jpg を読み込めないため、セレクト処理を中止しました"},
+        {" x   move.jpg; 9; 0,;", "move.jpg のIPP番号 9 は設定されていないため、セレクト処理を中止しました"},
+        {" x   move.jpg;-1; 0,;", "move.jpg のIPP番号 -1 は設定されていないため、セレクト処理を中止しました"},
+    };
+    for (const Case& c : cases) {
+        SessionFixture g;
+        g.photo("same.jpg", {{72, 'B'}});
+        g.photo("move.jpg", {{72, 'B'}, {40, 'W'}});
+        g.setBaseIpp();
+        g.lines({" x   same.jpg; 0; 0,;", " x   move.jpg; 0; 0,;", c.bad, " x   move.jpg; 0; 0,;"});
+        RecordingHost quiet;
+        const SelectCounts counts = runSelectProcessing(g.session, quiet);
+        EXPECT_TRUE(counts.stopped);
+        EXPECT_EQ(g.prompter.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(selectionMarks(g.list), (std::vector<std::string>{"SEL", "SEL", "USL", "USL"}));
+        EXPECT_EQ(g.line(2), c.bad);
+    }
+}
+
+}  // namespace
+}  // namespace kivo
