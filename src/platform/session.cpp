@@ -27,6 +27,16 @@ int Session::nearestSelAbove(int index) const {
     return -1;
 }
 
+bool Session::rewriteLine(int index, const std::function<void(ImageEntry&)>& change) {
+    std::optional<ImageEntry> entry = tryParseLine(imageList.text(index));
+    if (!entry) {
+        return false;
+    }
+    change(*entry);
+    imageList.replace(index, entry->formatLine());
+    return true;
+}
+
 cv::Mat makeBackgroundImage() {
     cv::Mat image(500, 500, CV_8UC3);
     int b = 150, g = 150, r = 150;

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <opencv2/core.hpp>
 
 #include "model/game_info.h"
+#include "model/image_entry.h"
 #include "model/ipp_params.h"
 #include "platform/board_windows.h"
 #include "platform/line_list.h"
@@ -54,6 +56,8 @@ struct Session {
     int clickPending = 0;
     BoardClick boardClick;
     bool modified = false;
+    int ippDialogTab = 0;  // 1 while the IPP dialog shows its grid page
+    cv::Mat ippPhoto;      // the photograph the IPP dialog previews
     cv::Mat backgroundImage;
     std::string currentWindowName = "現局面";
     std::string previousWindowName = "前局面";
@@ -63,6 +67,9 @@ struct Session {
     void refreshStatusLines();
     // The nearest SEL line above index (second character not 'x'), or -1.
     int nearestSelAbove(int index) const;
+    // Parses line index, changes it and writes it back in canonical form; false (and
+    // nothing written) when the line cannot be parsed.
+    bool rewriteLine(int index, const std::function<void(ImageEntry&)>& change);
 };
 
 // The 500 x 500 gradient shown where no photograph applies.

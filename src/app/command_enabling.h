@@ -1,0 +1,11 @@
+// Which menu commands are enabled, as a function of the project's state.
+#pragma once
+
+#include "platform/session.h"
+
+namespace kivo {
+
+// True for a command with no rule of its own.
+bool isCommandEnabled(const Session& session, int commandId);
+
+}  // namespace kivo
