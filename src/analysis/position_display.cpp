@@ -35,9 +35,9 @@ struct LoadedPhoto {
 // Loads from the photo folder, then from the copy taken at New or Open, telling the user
 // once between two resets that the second folder was needed.
 cv::Mat loadWithRecovery(Session& session, const std::string& fileName, const std::string& message) {
-    cv::Mat photo = loadPhoto(session.photoFolder, fileName);
+    cv::Mat photo = session.photos.load(session.photoFolder, fileName);
     if (photo.empty()) {
-        photo = loadPhoto(session.photoFolderCopy, fileName);
+        photo = session.photos.load(session.photoFolderCopy, fileName);
         if (!photo.empty() && session.recoveryShown == 0) {
             session.recoveryShown = 1;
             session.prompter.warn(message);
@@ -248,6 +248,7 @@ void resetForProject(Session& session) {
     session.surface.setSliderPosition(0);
     session.photoFolderCopy = session.photoFolder;
     session.recoveryShown = 0;
+    session.photos.clear();
     displayPosition(session, 1);
     session.refreshStatusLines();
 }

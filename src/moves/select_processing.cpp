@@ -1,7 +1,6 @@
 #include "moves/select_processing.h"
 
 #include <cstdio>
-#include <future>
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/board_image.h"
@@ -30,20 +29,19 @@ int countChangedAtMost(const cv::Mat& diff, int level, const IppParams& ipp, int
     return changed;
 }
 
-// One photograph's line, decoded ahead on a worker thread.
-struct PendingPhoto {
-    ImageEntry entry;
-    std::future<cv::Mat> photo;
-};
+// Photographs decoded ahead of the one being compared: with two cores, two decodes run
+// while the main thread compares.
+constexpr int kDecodeAhead = 2;
 
-PendingPhoto startLoading(const Session& session, int index) {
-    PendingPhoto pending;
-    if (const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(index))) {
-        pending.entry = *entry;
+ImageEntry entryAt(const Session& session, int index) {
+    const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(index));
+    return entry ? *entry : ImageEntry();
+}
+
+void prefetchAfter(Session& session, int index) {
+    for (int j = index + 1; j <= index + kDecodeAhead && j < session.imageList.count(); ++j) {
+        session.photos.prefetch(session.photoFolder, entryAt(session, j).fileName);
     }
-    pending.photo = std::async(std::launch::async, loadPhoto, session.photoFolder,
-                               pending.entry.fileName);
-    return pending;
 }
 
 // The grey board of a line, or a message saying why there is none.
@@ -53,15 +51,14 @@ struct GreyOrError {
     std::string error;
 };
 
-GreyOrError greyOf(const Session& session, PendingPhoto& pending) {
+GreyOrError greyOf(Session& session, const ImageEntry& entry) {
     GreyOrError result;
-    const cv::Mat photo = pending.photo.get();
-    result.ipp = session.ippTable.usable(pending.entry.ippIndex);
+    const cv::Mat photo = session.photos.load(session.photoFolder, entry.fileName);
+    result.ipp = session.ippTable.usable(entry.ippIndex);
     if (photo.empty()) {
-        result.error = pending.entry.fileName + " を読み込めないため、セレクト処理を中止しました";
+        result.error = entry.fileName + " を読み込めないため、セレクト処理を中止しました";
     } else if (!result.ipp) {
-        result.error = pending.entry.fileName + " のIPP番号 " +
-                       std::to_string(pending.entry.ippIndex) +
+        result.error = entry.fileName + " のIPP番号 " + std::to_string(entry.ippIndex) +
                        " は設定されていないため、セレクト処理を中止しました";
     } else {
         result.grey = greyBoardOf(photo, *result.ipp);
@@ -96,9 +93,10 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
     const int start = std::max(list.current(), 0);
     counts.span = list.count() - start;
 
-    PendingPhoto first = startLoading(session, start);
+    const ImageEntry first = entryAt(session, start);
+    prefetchAfter(session, start);
     const std::string before = list.text(start);
-    setSelected(session, start, first.entry, 1);
+    setSelected(session, start, first, 1);
     // The starting line may have changed without any photograph being compared.
     session.modified = session.modified || list.text(start) != before;
     list.select(start);
@@ -110,12 +108,10 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
     }
 
     int progress = 0;
-    PendingPhoto next;
-    if (start + 1 < list.count()) next = startLoading(session, start + 1);
     for (int i = start + 1; i < list.count(); ++i) {
         ++counts.compared;
-        PendingPhoto current = std::move(next);
-        if (i + 1 < list.count()) next = startLoading(session, i + 1);
+        const ImageEntry current = entryAt(session, i);
+        prefetchAfter(session, i);
         GreyOrError photo = greyOf(session, current);
         if (!photo.error.empty()) {
             session.prompter.warn(photo.error);
@@ -124,7 +120,7 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
         }
         session.modified = true;
         const SelectDecision decision = classifyPhotograph(reference.grey, photo.grey, *photo.ipp);
-        setSelected(session, i, current.entry, decision == SelectDecision::Sel ? 1 : 0);
+        setSelected(session, i, current, decision == SelectDecision::Sel ? 1 : 0);
         switch (decision) {
             case SelectDecision::Sel: ++counts.sel; break;
             case SelectDecision::Sm: ++counts.sm; break;

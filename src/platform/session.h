@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "analysis/photo_loader.h"
 #include "model/game_info.h"
 #include "model/image_entry.h"
 #include "model/ipp_params.h"
@@ -59,6 +60,7 @@ struct Session {
     int ippDialogTab = 0;  // 1 while the IPP dialog shows its grid page
     cv::Mat ippPhoto;      // the photograph the IPP dialog previews
     cv::Mat backgroundImage;
+    PhotoLoader photos;  // decoded photographs shared by display, selection and derivation
     std::string currentWindowName = "現局面";
     std::string previousWindowName = "前局面";
 

@@ -50,7 +50,7 @@ struct SgfExport {
     std::filesystem::path photoFolder;
 };
 
-enum class SgfOutcome { Written, Aborted };
+enum class SgfOutcome { Written, Aborted, Failed };
 
 // Checks and writes the game to out (UTF-8, CR LF). A mismatch first calls showLine with
 // the line's index (so the photograph is on screen), then asks prompter with the abort /

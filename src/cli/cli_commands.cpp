@@ -1,0 +1,414 @@
+#include "cli/cli_commands.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "app/navigation.h"
+#include "cli/cli_arguments.h"
+#include "cli/console_prompter.h"
+#include "ipp_setup/ipp_commands.h"
+#include "ipp_setup/ipp_limits.h"
+#include "model/list_summary.h"
+#include "moves/game_range.h"
+#include "moves/select_processing.h"
+#include "project/new_project.h"
+#include "project/project_commands.h"
+
+namespace kivo::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A project opened without a screen.
+struct CliProject {
+    CliProject() : session(list, prompter, windows, surface) {}
+
+    void open(const fs::path& path) {
+        file = path;
+        if (!fs::is_regular_file(path)) throw InputError("プロジェクトファイルがありません: " + path.string());
+        if (!openProject(session, path)) throw InputError("");
+    }
+    void save() {
+        if (!saveProject(session, file)) throw InputError("");
+    }
+    void requireBaseIpp() {
+        if (!session.ippTable.baseIsSet()) throw InputError("先にベースIPP設定を行う必要あり");
+    }
+    int lineArgument(const std::string& text, const char* what) {
+        const int line = parseInt(text, what);
+        if (line < 0 || line >= list.count()) {
+            throw InputError(std::string(what) + " " + text + " は 0 から " +
+                             std::to_string(list.count() - 1) + " の範囲外です");
+        }
+        return line;
+    }
+    std::vector<int> selLines() const {
+        std::vector<int> lines;
+        for (int i = 0; i < list.count(); ++i) {
+            if (isSelLine(list.text(i))) lines.push_back(i);
+        }
+        return lines;
+    }
+    // Runs a command and reports whether it refused (showed a message).
+    bool refused(const std::function<void()>& command) {
+        const size_t before = prompter.shown.size();
+        command();
+        return prompter.shown.size() != before;
+    }
+
+    MemoryLineList list;
+    ConsolePrompter prompter;
+    MemoryBoardWindows windows;
+    MemoryViewSurface surface;
+    Session session;
+    fs::path file;
+};
+
+// What the ipp subcommand asks for, checked before any command runs.
+struct IppSettings {
+    std::array<cv::Point2f, 4> corners;
+    std::optional<std::vector<int>> thresholds;  // A, B, C, D
+    std::optional<int> gamma;
+    std::optional<std::vector<int>> offset;
+    std::optional<std::vector<int>> add;
+
+    void applyTo(IppParams& ipp) const {
+        ipp.setCorners(corners);
+        if (thresholds) {
+            ipp.intrusionCount = (*thresholds)[0];
+            ipp.intrusionLevel = (*thresholds)[1];
+            ipp.changeLevel = (*thresholds)[2];
+            ipp.blackLevel = (*thresholds)[3];
+        }
+        if (gamma) ipp.setGamma(*gamma);
+        if (offset) {
+            ipp.offsetX = (*offset)[0];
+            ipp.offsetY = (*offset)[1];
+        }
+        if (add) {
+            ipp.addWidth = (*add)[0];
+            ipp.addHeight = (*add)[1];
+        }
+        ipp.computeCells();
+    }
+};
+
+IppSettings readIppSettings(const Arguments& arguments) {
+    IppSettings settings;
+    settings.corners = parseCorners(arguments.corners());
+    if (const auto text = arguments.value("--thresholds")) {
+        settings.thresholds = parseInts(*text, 4, "--thresholds");
+        const ValueRange ranges[] = {kRangeA, kRangeB, kRangeC, kRangeD};
+        for (size_t i = 0; i < 4; ++i) {
+            const int value = (*settings.thresholds)[i];
+            if (!ranges[i].holds(value)) {
+                throw InputError(std::string("しきい値 ") + ranges[i].letter + " (" + std::to_string(value) +
+                                 ") は " + std::to_string(ranges[i].low) + " から " +
+                                 std::to_string(ranges[i].high) + " の範囲で指定してください");
+            }
+        }
+    }
+    if (const auto text = arguments.value("--gamma")) {
+        settings.gamma = parseInt(*text, "--gamma");
+        if (*settings.gamma < kGammaLow || *settings.gamma > kGammaHigh) {
+            throw InputError("ガンマ (" + *text + ") は 1 から 300 の範囲で指定してください");
+        }
+    }
+    if (const auto text = arguments.value("--offset")) settings.offset = parseInts(*text, 2, "--offset");
+    if (const auto text = arguments.value("--add")) settings.add = parseInts(*text, 2, "--add");
+    IppParams trial;
+    try {
+        settings.applyTo(trial);
+    } catch (const cv::Exception&) {
+        throw InputError("--corners の4点から透視変換を求められません");
+    }
+    if (!gridFits(trial)) {
+        throw InputError("--offset と --add ではグリッドが盤面画像 (684 x 684) からはみ出すか、"
+                         "升目が 2 ピクセル未満になります");
+    }
+    return settings;
+}
+
+class PresetIppDialog : public IppDialog {
+public:
+    explicit PresetIppDialog(const IppSettings& settings) : settings_(settings) {}
+    bool run(Session& session, IppDialogMode) override {
+        ran = true;
+        settings_.applyTo(session.workIpp);
+        return true;
+    }
+    bool ran = false;
+
+private:
+    const IppSettings& settings_;
+};
+
+class ConsoleSelectHost : public SelectRunHost {
+public:
+    explicit ConsoleSelectHost(int total) : total_(total), bar_(::isatty(2) == 1) {}
+    ~ConsoleSelectHost() override {
+        if (bar_ && done_ > 0) std::cerr << "\n";
+    }
+    void appendProgress(const std::string& line) override {
+        if (bar_ && done_ > 0) std::cerr << "\r\033[K";
+        std::cout << line << std::endl;
+    }
+    void pumpMessages() override {
+        ++done_;
+        if (!bar_) return;
+        const int width = 30;
+        const int filled = total_ > 0 ? done_ * width / total_ : width;
+        std::cerr << "\r[" << std::string(static_cast<size_t>(filled), '#')
+                  << std::string(static_cast<size_t>(width - filled), ' ') << "] " << done_ << "/"
+                  << total_ << std::flush;
+    }
+    bool abortRequested() const override { return false; }
+
+private:
+    int total_;
+    bool bar_;
+    int done_ = 0;
+};
+
+int countSgfMoves(const fs::path& sgf) {
+    std::ifstream in(sgf, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    int moves = 0;
+    for (size_t i = 0; i + 2 < content.size(); ++i) {
+        moves += content[i] == ';' && (content[i + 1] == 'B' || content[i + 1] == 'W') && content[i + 2] == '[';
+    }
+    return moves;
+}
+
+// --- the subcommands ---------------------------------------------------------------
+
+fs::path createProject(CliProject& project, const fs::path& folder, const std::optional<std::string>& target,
+                       bool force) {
+    if (!fs::is_directory(folder)) throw InputError("フォルダがありません: " + folder.string());
+    const fs::path absolute = fs::absolute(folder).lexically_normal();
+    const fs::path clean = absolute.has_filename() ? absolute : absolute.parent_path();
+    const fs::path file = target ? fs::path(*target) : clean / (folderName(clean.string()) + ".kbq");
+    // A project finds its photographs in its own folder.
+    if (fs::weakly_canonical(fs::absolute(file)).parent_path() != fs::weakly_canonical(clean)) {
+        throw InputError("プロジェクトファイルは写真と同じフォルダ (" + clean.string() + ") に置いてください");
+    }
+    if (fs::exists(file) && !force) {
+        throw InputError(file.string() + " は既にあります (上書きするには --force)");
+    }
+    newProject(project.session, clean);
+    if (project.list.empty()) throw InputError(clean.string() + " に写真 (*.jpg) がありません");
+    project.file = file;
+    project.save();
+    return file;
+}
+
+void setIpp(CliProject& project, const IppSettings& settings, const std::optional<std::string>& line) {
+    PresetIppDialog dialog(settings);
+    if (project.session.ippTable.baseIsSet() && line) {
+        project.list.select(project.lineArgument(*line, "--line"));
+        setAdditionalIpp(project.session, dialog);
+    } else {
+        project.list.select(line ? project.lineArgument(*line, "--line") : 0);
+        setBaseIpp(project.session, dialog);
+    }
+    if (!dialog.ran) throw InputError("");
+}
+
+SelectCounts selectFrom(CliProject& project, int from) {
+    project.requireBaseIpp();
+    project.list.select(from);
+    ConsoleSelectHost host(project.list.count() - from - 1);
+    std::cout << "セレクト処理 開始" << std::endl;
+    const SelectCounts counts = runSelectProcessing(project.session, host);
+    std::cout << (counts.stopped ? "セレクト処理 中止" : "セレクト処理 完了") << std::endl;
+    return counts;
+}
+
+int deriveAll(CliProject& project) {
+    project.requireBaseIpp();
+    const std::vector<int> sel = project.selLines();
+    int derived = 0;
+    for (size_t k = 0; k < sel.size(); ++k) {
+        // Decode the next two SEL photographs while this one is compared.
+        for (size_t ahead = k + 1; ahead <= k + 2 && ahead < sel.size(); ++ahead) {
+            const std::optional<ImageEntry> entry = tryParseLine(project.list.text(sel[ahead]));
+            if (entry) project.session.photos.prefetch(project.session.photoFolder, entry->fileName);
+        }
+        const std::string before = project.list.text(sel[k]);
+        goToLine(project.session, sel[k]);
+        derived += project.list.text(sel[k]) != before;
+    }
+    if (derived > 0) project.session.modified = true;
+    return derived;
+}
+
+void setRange(CliProject& project, std::optional<std::string> startText, std::optional<std::string> endText) {
+    project.requireBaseIpp();
+    const std::vector<int> sel = project.selLines();
+    if (sel.empty() && (!startText || !endText)) throw InputError("SEL の画像がありません (先に select を)");
+    const int start = startText ? project.lineArgument(*startText, "--start") : sel.front();
+    const int end = endText ? project.lineArgument(*endText, "--end") : sel.back();
+    auto set = [&](int line, void (*command)(Session&)) {
+        project.list.select(line);
+        return !project.refused([&] { command(project.session); });
+    };
+    // An old end marker above the new start would refuse the start: place the end first.
+    const int oldEnd = project.list.findPrefix("}");
+    const bool endFirst = oldEnd >= 0 && oldEnd < start && end >= start;
+    if (endFirst ? !(set(end, setGameEnd) && set(start, setGameStart))
+                 : !(set(start, setGameStart) && set(end, setGameEnd))) {
+        throw InputError("");
+    }
+}
+
+int exportTo(CliProject& project, const std::optional<std::string>& out, const std::string& onMismatch) {
+    if (onMismatch != "ignore" && onMismatch != "abort") {
+        throw UsageError("--on-mismatch wants ignore or abort, not \"" + onMismatch + "\"");
+    }
+    project.requireBaseIpp();
+    project.prompter.abortOnMismatch = onMismatch == "abort";
+    if (!checkExportable(project.session)) throw InputError("");
+    const fs::path target = out ? fs::path(*out) : project.session.photoFolder / proposedSgfName(project.session.photoFolder);
+    const SgfOutcome outcome = exportSgfTo(project.session, target);
+    if (outcome == SgfOutcome::Aborted) throw InputError("中止しました: " + target.string() + " には対局情報だけが書かれています");
+    if (outcome == SgfOutcome::Failed) throw InputError("");
+    const int moves = countSgfMoves(target);
+    std::cout << target.string() << " (" << moves << " 手)" << std::endl;
+    return moves;
+}
+
+struct Subcommand {
+    const char* usage;
+    std::set<std::string> values;
+    std::set<std::string> flags;
+    std::function<int(const Arguments&)> run;
+};
+
+const std::map<std::string, Subcommand>& subcommands() {
+    static const std::map<std::string, Subcommand> table = {
+        {"new",
+         {"new FOLDER [--project FILE] [--force]\n  a new project of the folder's *.jpg photographs",
+          {"--project"}, {"--force"}, [](const Arguments& a) {
+              CliProject project;
+              const fs::path file = createProject(project, a.positional(0, "FOLDER"), a.value("--project"), a.flag("--force"));
+              std::cout << file.string() << " (" << project.list.count() << " 枚)" << std::endl;
+              return 0;
+          }}},
+        {"ipp",
+         {"ipp PROJECT --corners X,Y X,Y X,Y X,Y [--line N] [--thresholds A,B,C,D] [--gamma G]\n"
+          "    [--offset DX,DY] [--add W,H]\n"
+          "  corners in picking order: bottom-left, top-left, top-right, bottom-right.\n"
+          "  Without a base IPP sets it; with --line N sets an additional IPP from line N (or\n"
+          "  changes the one that begins there); otherwise changes the base IPP.",
+          {"--line", "--thresholds", "--gamma", "--offset", "--add"}, {}, [](const Arguments& a) {
+              CliProject project;
+              const std::string file = a.positional(0, "PROJECT");
+              const IppSettings settings = readIppSettings(a);
+              project.open(file);
+              setIpp(project, settings, a.value("--line"));
+              project.save();
+              return 0;
+          }}},
+        {"select",
+         {"select PROJECT [--from N]\n  select processing from line N (default 0)", {"--from"}, {},
+          [](const Arguments& a) {
+              CliProject project;
+              project.open(a.positional(0, "PROJECT"));
+              const auto from = a.value("--from");
+              const SelectCounts counts = selectFrom(project, from ? project.lineArgument(*from, "--from") : 0);
+              project.save();
+              return counts.stopped ? 1 : 0;
+          }}},
+        {"derive",
+         {"derive PROJECT\n  derive moves into the SEL lines that have none, as \"->\" does", {}, {},
+          [](const Arguments& a) {
+              CliProject project;
+              project.open(a.positional(0, "PROJECT"));
+              const int derived = deriveAll(project);
+              project.save();
+              std::cout << derived << " 枚に着手を導出しました" << std::endl;
+              return 0;
+          }}},
+        {"range",
+         {"range PROJECT [--start N] [--end N]\n  set the start and end markers (default: first and last SEL line)",
+          {"--start", "--end"}, {}, [](const Arguments& a) {
+              CliProject project;
+              project.open(a.positional(0, "PROJECT"));
+              setRange(project, a.value("--start"), a.value("--end"));
+              project.save();
+              return 0;
+          }}},
+        {"export",
+         {"export PROJECT [-o OUT.sgf] [--on-mismatch ignore|abort]\n  write the game as SGF",
+          {"-o", "--on-mismatch"}, {}, [](const Arguments& a) {
+              CliProject project;
+              project.open(a.positional(0, "PROJECT"));
+              exportTo(project, a.value("-o"), a.value("--on-mismatch").value_or("ignore"));
+              return 0;
+          }}},
+        {"status",
+         {"status PROJECT\n  the status lines and the counts", {}, {}, [](const Arguments& a) {
+              CliProject project;
+              project.open(a.positional(0, "PROJECT"));
+              const StatusLines status = statusLines(project.list.lines(), project.list.current());
+              int ipps = 0;
+              for (const IppParams& ipp : project.session.ippTable.entries) ipps += !ipp.isUnset();
+              std::cout << status.position << "\n" << status.rangeCounts << "\n" << status.allCounts
+                        << "\nIPP " << ipps << std::endl;
+              return 0;
+          }}},
+        {"auto",
+         {"auto FOLDER --corners X,Y X,Y X,Y X,Y [-o OUT.sgf] [--force]\n"
+          "  new, ipp, select, range, derive and export in one go",
+          {"-o"}, {"--force"}, [](const Arguments& a) {
+              const IppSettings settings = readIppSettings(a);
+              CliProject project;
+              const fs::path file = createProject(project, a.positional(0, "FOLDER"), std::nullopt, a.flag("--force"));
+              setIpp(project, settings, std::nullopt);
+              const SelectCounts counts = selectFrom(project, 0);
+              if (counts.stopped) {
+                  project.save();
+                  return 1;
+              }
+              setRange(project, std::nullopt, std::nullopt);
+              deriveAll(project);
+              project.save();
+              exportTo(project, a.value("-o"), "ignore");
+              std::cout << "project: " << file.string() << std::endl;
+              return 0;
+          }}},
+    };
+    return table;
+}
+
+}  // namespace
+
+int runSubcommand(const std::string& name, const std::vector<std::string>& args) {
+    const auto it = subcommands().find(name);
+    if (it == subcommands().end()) throw UsageError("unknown subcommand \"" + name + "\"");
+    const Subcommand& command = it->second;
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        std::cout << "usage: kivo-cli " << command.usage << "\n";
+        return 0;
+    }
+    std::set<std::string> values = command.values;
+    const Arguments arguments(args, values, command.flags);
+    if (!arguments.corners().empty() && name != "ipp" && name != "auto") {
+        throw UsageError("--corners is an option of ipp and auto");
+    }
+    if ((name == "ipp" || name == "auto") && arguments.corners().empty()) {
+        throw UsageError(name + " needs --corners");
+    }
+    return command.run(arguments);
+}
+
+}  // namespace kivo::cli

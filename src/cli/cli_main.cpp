@@ -1,0 +1,48 @@
+// kivo-cli: the whole job without a screen, on the same commands as the desktop program.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_arguments.h"
+#include "cli/cli_commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kivo-cli SUBCOMMAND ... (kivo-cli SUBCOMMAND --help for each)\n"
+    "  new FOLDER [--project FILE] [--force]\n"
+    "  ipp PROJECT --corners X,Y X,Y X,Y X,Y [--line N] [--thresholds A,B,C,D] [--gamma G]\n"
+    "      [--offset DX,DY] [--add W,H]\n"
+    "  select PROJECT [--from N]\n"
+    "  derive PROJECT\n"
+    "  range PROJECT [--start N] [--end N]\n"
+    "  export PROJECT [-o OUT.sgf] [--on-mismatch ignore|abort]\n"
+    "  status PROJECT\n"
+    "  auto FOLDER --corners X,Y X,Y X,Y X,Y [-o OUT.sgf] [--force]\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    try {
+        return kivo::cli::runSubcommand(args[0], {args.begin() + 1, args.end()});
+    } catch (const kivo::cli::UsageError& error) {
+        std::cerr << "kivo-cli: " << error.what() << "\n" << kUsage;
+        return 2;
+    } catch (const kivo::cli::InputError& error) {
+        // An empty message was already shown by the command that refused.
+        if (*error.what() != '\0') std::cerr << "kivo-cli: " << error.what() << "\n";
+        return 1;
+    } catch (const std::exception& error) {
+        std::cerr << "kivo-cli: " << error.what() << "\n";
+        return 1;
+    }
+}

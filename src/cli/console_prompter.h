@@ -1,0 +1,31 @@
+// The message boxes of the batch tool: every text goes to standard error; questions get
+// the answers the command line chose.
+#pragma once
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/prompter.h"
+
+namespace kivo::cli {
+
+class ConsolePrompter : public Prompter {
+public:
+    PromptAnswer ask(PromptKind kind, const std::string& text) override {
+        std::cerr << text << (text.empty() || text.back() != '\n' ? "\n" : "");
+        shown.push_back(text);
+        switch (kind) {
+            case PromptKind::Ok: return PromptAnswer::Ok;
+            case PromptKind::OkCancel: return PromptAnswer::Ok;
+            case PromptKind::YesNo: return PromptAnswer::Yes;
+            case PromptKind::AbortIgnore: return abortOnMismatch ? PromptAnswer::Abort : PromptAnswer::Ignore;
+        }
+        return PromptAnswer::Ok;
+    }
+
+    bool abortOnMismatch = false;
+    std::vector<std::string> shown;
+};
+
+}  // namespace kivo::cli

@@ -1,0 +1,94 @@
+#include "project/project_commands.h"
+
+#include "analysis/position_display.h"
+#include "moves/manual_move.h"
+#include "project/atomic_file.h"
+#include "project/new_project.h"
+#include "project/project_file.h"
+
+namespace kivo {
+
+void newProject(Session& session, const std::filesystem::path& folder) {
+    resetGameInfo(session.gameInfo);
+    session.photoFolder = folder;
+    const std::vector<std::string> lines = newProjectLines(folder);
+    resetForProject(session);
+    for (const std::string& line : lines) {
+        session.imageList.append(line);
+    }
+    session.imageList.select(0);
+    displayPosition(session, 1);
+    session.modified = true;
+}
+
+bool openProject(Session& session, const std::filesystem::path& file) {
+    ProjectFileContents contents;
+    try {
+        contents = readProjectFile(file);
+    } catch (const ProjectFileError& error) {
+        session.prompter.warn(error.what());
+        return false;
+    }
+    session.photoFolder = file.parent_path();
+    resetForProject(session);
+    applyIppBlocks(contents.ipps, session.ippTable);
+    session.gameInfo = contents.gameInfo;
+    for (const std::string& line : contents.lines) {
+        session.imageList.append(line);
+    }
+    registerClickHandler(session);
+    if (session.imageList.empty()) {
+        session.prompter.warn("kbqファイルと同じフォルダに画像ファイルがありません");
+    } else {
+        session.imageList.select(0);
+    }
+    displayPosition(session, 1);
+    session.modified = false;
+    return true;
+}
+
+bool saveProject(Session& session, const std::filesystem::path& file) {
+    try {
+        writeProjectFile(file, session.ippTable, session.gameInfo, session.imageList.lines());
+    } catch (const std::runtime_error& error) {
+        session.prompter.warn(error.what());
+        return false;
+    }
+    session.modified = false;
+    return true;
+}
+
+bool checkExportable(Session& session) {
+    if (findRangeLine(session.imageList, "{") < 0) {
+        session.prompter.warn("開始局面指定なし");
+        return false;
+    }
+    return true;
+}
+
+SgfOutcome exportSgfTo(Session& session, const std::filesystem::path& out) {
+    const SgfExport game{session.imageList, session.ippTable, session.gameInfo, session.photoFolder};
+    try {
+        const SgfOutcome outcome = writeSgf(game, out, session.prompter, [&session](int line) {
+            session.imageList.select(line);
+            displayPosition(session, 1);
+        });
+        if (outcome == SgfOutcome::Written) {
+            session.prompter.warn("出力完了");
+        }
+        return outcome;
+    } catch (const SgfWriteError&) {
+        session.prompter.warn("file open error");
+        return SgfOutcome::Failed;
+    }
+}
+
+void showPhotoFolder(Session& session) {
+    if (session.photoFolder.empty()) {
+        session.prompter.warn("編集対象フォルダ未指定");
+    } else {
+        session.prompter.warn("現在の編集対象フォルダ = " + session.photoFolder.string());
+    }
+}
+
+}  // namespace kivo

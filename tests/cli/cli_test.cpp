@@ -1,0 +1,219 @@
+// kivo-cli as a user runs it: exit statuses, messages and the files it writes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "analysis/board_image.h"
+#include "moves/select_processing.h"
+#include "project/project_file.h"
+#include "render/photo_series.h"
+#include "support/session_fixture.h"
+#include "support/test_paths.h"
+
+namespace kivo {
+namespace {
+
+using testing_support::readText;
+using testing_support::TempFolder;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CliRun kivoCli(const std::string& arguments, const TempFolder& scratch) {
+    const std::string errFile = (scratch.path() / "stderr.txt").string();
+    const std::string command = std::string(KIVO_CLI_PATH) + " " + arguments + " 2>" + errFile;
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = readText(errFile);
+    return run;
+}
+
+std::string cornersArgument(cv::Size size) {
+    std::string text = "--corners";
+    for (const cv::Point2f& corner : render::defaultCorners(size)) {
+        text += " " + std::to_string(corner.x) + "," + std::to_string(corner.y);
+    }
+    return text;
+}
+
+// A rendered game of 24 moves without captures, with repeats and two hands.
+class CliGameTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scratch_ = new TempFolder("cli");
+        options_.size = cv::Size(1000, 750);
+        options_.moveLimit = 24;
+        options_.repeatEvery = 5;
+        options_.handsAfter = {3, 17};
+        options_.drift = 0.04;
+        game_ = new render::GameRecord(render::readSgfMainLine(
+            readText(testing_support::gamesDir() / "1987_cheong-suhyeon_kim-ilhwan.sgf")));
+        render::writeSeries(*game_, options_, scratch_->path() / "game");
+    }
+    static void TearDownTestSuite() {
+        delete scratch_;
+        delete game_;
+    }
+    static std::string expectedMoves() {
+        std::string moves;
+        for (int i = 0; i < options_.moveLimit; ++i) {
+            const render::SgfMove& move = game_->moves[static_cast<size_t>(i)];
+            moves += std::string(";") + move.colour + "[" + render::pointName(move.index) + "]";
+        }
+        return moves;
+    }
+    std::string folder() const { return (scratch_->path() / "game").string(); }
+
+    static TempFolder* scratch_;
+    static render::SeriesOptions options_;
+    static render::GameRecord* game_;
+};
+
+TempFolder* CliGameTest::scratch_ = nullptr;
+render::SeriesOptions CliGameTest::options_;
+render::GameRecord* CliGameTest::game_ = nullptr;
+
+std::string withoutLineBreaks(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
+               text.end());
+    return text;
+}
+
+TEST_F(CliGameTest, AutoReproducesTheGame) {
+    const std::string sgf = (scratch_->path() / "auto.sgf").string();
+    const CliRun run = kivoCli("auto " + folder() + " " + cornersArgument(options_.size) + " -o " + sgf +
+                                " --force",
+                            *scratch_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(sgf + " (24 手)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  (写り込み(IN) 2)"), std::string::npos) << run.out;
+    const std::string written = withoutLineBreaks(readText(sgf));
+    EXPECT_NE(written.find(expectedMoves() + ")"), std::string::npos) << written;
+
+    // The project the tool wrote reads back and writes out byte for byte the same.
+    const std::filesystem::path project = std::filesystem::path(folder()) / "game.kbq";
+    const std::string bytes = readText(project);
+    const ProjectFileContents contents = readProjectFile(project);
+    IppTable table;
+    applyIppBlocks(contents.ipps, table);
+    EXPECT_EQ(formatProjectFile(table, contents.gameInfo, contents.lines), bytes);
+    EXPECT_EQ(contents.lines.size(), 24u + 1 + 4 + 2);
+
+    const CliRun status = kivoCli("status " + project.string(), *scratch_);
+    EXPECT_EQ(status.status, 0);
+    EXPECT_NE(status.out.find("総  24手"), std::string::npos) << status.out;
+}
+
+TEST_F(CliGameTest, StepByStepWithRefusals) {
+    const std::string project = folder() + "/steps.kbq";
+    const CliRun elsewhere = kivoCli("new " + folder() + " --project " + scratch_->path().string() + "/x.kbq", *scratch_);
+    EXPECT_EQ(elsewhere.status, 1);
+    EXPECT_NE(elsewhere.err.find("同じフォルダ"), std::string::npos) << elsewhere.err;
+    EXPECT_EQ(kivoCli("new " + folder() + " --project " + project, *scratch_).status, 0);
+    const CliRun again = kivoCli("new " + folder() + " --project " + project, *scratch_);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("既にあります"), std::string::npos) << again.err;
+
+    const CliRun early = kivoCli("select " + project, *scratch_);
+    EXPECT_EQ(early.status, 1);
+    EXPECT_EQ(early.err, "kivo-cli: 先にベースIPP設定を行う必要あり\n");
+
+    const CliRun badThreshold =
+        kivoCli("ipp " + project + " " + cornersArgument(options_.size) + " --thresholds 12,25,40,151", *scratch_);
+    EXPECT_EQ(badThreshold.status, 1);
+    EXPECT_NE(badThreshold.err.find("しきい値 D (151) は 1 から 150"), std::string::npos) << badThreshold.err;
+    const CliRun badGrid = kivoCli("ipp " + project + " " + cornersArgument(options_.size) + " --add -600,0", *scratch_);
+    EXPECT_EQ(badGrid.status, 1);
+
+    ASSERT_EQ(kivoCli("ipp " + project + " " + cornersArgument(options_.size), *scratch_).status, 0);
+    ASSERT_EQ(kivoCli("select " + project, *scratch_).status, 0);
+    const CliRun range = kivoCli("range " + project + " --start 9 --end 3", *scratch_);
+    EXPECT_EQ(range.status, 1);
+    EXPECT_EQ(range.err, "開始局面が後ろにあります\n");
+    ASSERT_EQ(kivoCli("range " + project, *scratch_).status, 0);
+    const CliRun derive = kivoCli("derive " + project, *scratch_);
+    ASSERT_EQ(derive.status, 0) << derive.err;
+    const std::string sgf = (scratch_->path() / "steps.sgf").string();
+    const CliRun exported = kivoCli("export " + project + " -o " + sgf, *scratch_);
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(withoutLineBreaks(readText(sgf)).find(expectedMoves() + ")"), std::string::npos);
+}
+
+TEST(CliTest, UsageAndInputErrors) {
+    const TempFolder scratch("cli_errors");
+    std::ofstream(scratch.path() / "broken.kbq") << "1\n25\n";
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* messagePart;
+    };
+    const std::string dir = scratch.path().string();
+    const std::vector<std::pair<std::string, Case>> cases = {
+        {"", {"", 2, "usage"}},
+        {"frobnicate", {"", 2, "unknown subcommand"}},
+        {"select", {"", 2, "missing PROJECT"}},
+        {"export x.kbq --on-mismatch maybe", {"", 1, "プロジェクトファイルがありません"}},
+        {"ipp x.kbq --corners 1,2 3,4", {"", 2, "--corners"}},
+        {"ipp x.kbq --corners 1,2 3,4 5,6 7,y", {"", 2, "7,y"}},
+        {"select x.kbq --from", {"", 2, "--from needs a value"}},
+        {"new " + dir + "/missing", {"", 1, "フォルダがありません"}},
+        {"new " + dir, {"", 1, "写真 (*.jpg) がありません"}},
+        {"status " + dir + "/broken.kbq", {"", 1, "IPP番号 25"}},
+    };
+    for (const auto& [arguments, c] : cases) {
+        const CliRun run = kivoCli(arguments, scratch);
+        EXPECT_EQ(run.status, c.status) << arguments << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.messagePart), std::string::npos) << arguments << "\n" << run.err;
+    }
+    EXPECT_EQ(kivoCli("derive --help", scratch).status, 0);
+}
+
+// The prefetching run must decide exactly as a plain sequential comparison does.
+TEST(SelectEquivalenceTest, PrefetchingRunEqualsTheSequentialPath) {
+    testing_support::SessionFixture f;
+    render::SeriesOptions options;
+    options.size = cv::Size(900, 675);
+    options.moveLimit = 10;
+    options.repeatEvery = 3;
+    options.handsAfter = {4};
+    const auto frames = render::writeSeries(render::movesFromList("pd dp pp dd qf nc fq cn jj jd"),
+                                            options, f.folder.path());
+    for (const auto& frame : frames) f.list.append(" x   " + frame.fileName + "; 0; 0,;");
+    f.list.select(0);
+    f.session.ippTable.at(0).setCorners(render::defaultCorners(options.size));
+    const IppParams& ipp = f.session.ippTable.at(0);
+
+    std::vector<std::string> expected = {"SEL"};
+    cv::Mat reference = greyBoardOf(loadPhoto(f.folder.path(), frames[0].fileName), ipp);
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const cv::Mat grey = greyBoardOf(loadPhoto(f.folder.path(), frames[i].fileName), ipp);
+        const SelectDecision decision = classifyPhotograph(reference, grey, ipp);
+        expected.push_back(decision == SelectDecision::Sel ? "SEL" : "USL");
+        if (decision != SelectDecision::In) reference = grey;
+    }
+
+    class QuietHost : public SelectRunHost {
+    public:
+        void appendProgress(const std::string&) override {}
+        void pumpMessages() override {}
+        bool abortRequested() const override { return false; }
+    } host;
+    runSelectProcessing(f.session, host);
+    std::vector<std::string> actual;
+    for (const std::string& line : f.list.lines()) actual.push_back(isSelLine(line) ? "SEL" : "USL");
+    EXPECT_EQ(actual, expected);
+}
+
+}  // namespace
+}  // namespace kivo
