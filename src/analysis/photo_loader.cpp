@@ -28,12 +28,15 @@ PhotoLoader::~PhotoLoader() { clear(); }
 
 std::list<PhotoLoader::Entry>::iterator PhotoLoader::find(const std::string& key,
                                                           std::filesystem::file_time_type modified,
-                                                          std::uintmax_t size) {
+                                                          std::uintmax_t size, bool use) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->key == key) {
             if (it->modified == modified && it->size == size) {
-                entries_.splice(entries_.begin(), entries_, it);
-                return entries_.begin();
+                if (use) {
+                    it->used = true;
+                    entries_.splice(entries_.begin(), entries_, it);
+                }
+                return it;
             }
             it->photo.wait();
             entries_.erase(it);
@@ -47,7 +50,7 @@ void PhotoLoader::prefetch(const std::filesystem::path& folder, const std::strin
     if (!isBareFileName(fileName)) return;
     const std::filesystem::path path = folder / fileName;
     const FileStamp stamp = stampOf(path);
-    if (!stamp.exists || find(path.string(), stamp.modified, stamp.size) != entries_.end()) return;
+    if (!stamp.exists || find(path.string(), stamp.modified, stamp.size, false) != entries_.end()) return;
     entries_.push_front({path.string(), stamp.modified, stamp.size,
                          std::async(std::launch::async, loadPhoto, folder, fileName).share()});
     trim();
@@ -58,11 +61,11 @@ cv::Mat PhotoLoader::load(const std::filesystem::path& folder, const std::string
     const std::filesystem::path path = folder / fileName;
     const FileStamp stamp = stampOf(path);
     if (!stamp.exists) return {};
-    auto it = find(path.string(), stamp.modified, stamp.size);
+    auto it = find(path.string(), stamp.modified, stamp.size, true);
     if (it == entries_.end()) {
         std::promise<cv::Mat> decoded;
         decoded.set_value(loadPhoto(folder, fileName));
-        entries_.push_front({path.string(), stamp.modified, stamp.size, decoded.get_future().share()});
+        entries_.push_front({path.string(), stamp.modified, stamp.size, decoded.get_future().share(), true});
         it = entries_.begin();
     }
     const cv::Mat photo = it->photo.get();
@@ -76,9 +79,19 @@ void PhotoLoader::clear() {
 }
 
 void PhotoLoader::trim() {
+    // The least recently used photograph goes first; one decoded ahead stays until used,
+    // unless twice the budget is reached.
     while (entries_.size() > keep_) {
-        entries_.back().photo.wait();
-        entries_.pop_back();
+        auto victim = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->used) victim = it;
+        }
+        if (victim == entries_.end()) {
+            if (entries_.size() <= 2 * keep_) return;
+            victim = std::prev(entries_.end());
+        }
+        victim->photo.wait();
+        entries_.erase(victim);
     }
 }
 

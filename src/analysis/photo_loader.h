@@ -17,7 +17,8 @@ namespace kivo {
 class PhotoLoader {
 public:
     // keep: how many decoded photographs stay; memory is bounded by it, not by the list.
-    explicit PhotoLoader(size_t keep = 4) : keep_(keep) {}
+    // Five hold the current and the previous photograph and two decoded ahead.
+    explicit PhotoLoader(size_t keep = 5) : keep_(keep) {}
     PhotoLoader(const PhotoLoader&) = delete;
     PhotoLoader& operator=(const PhotoLoader&) = delete;
     ~PhotoLoader();
@@ -35,13 +36,14 @@ private:
         std::filesystem::file_time_type modified;
         std::uintmax_t size = 0;
         std::shared_future<cv::Mat> photo;
+        bool used = false;  // a photograph decoded ahead is kept until it has been used
     };
     std::list<Entry>::iterator find(const std::string& key, std::filesystem::file_time_type modified,
-                                    std::uintmax_t size);
+                                    std::uintmax_t size, bool use);
     void trim();
 
     size_t keep_;
-    std::list<Entry> entries_;  // most recently used first
+    std::list<Entry> entries_;  // most recently used or requested first
 };
 
 }  // namespace kivo

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <future>
+#include <thread>
 #include <stdexcept>
 
 #include <opencv2/imgcodecs.hpp>
@@ -98,13 +100,21 @@ std::vector<Frame> writeSeries(const GameRecord& game, const SeriesOptions& opti
     std::filesystem::create_directories(folder);
     const std::vector<Frame> frames = planSeries(game, options);
     const std::vector<int> params = {cv::IMWRITE_JPEG_QUALITY, options.jpegQuality};
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const cv::Mat photo = renderFrame(frames[i], i, frames.size(), options);
-        const std::filesystem::path path = folder / frames[i].fileName;
-        if (!cv::imwrite(path.string(), photo, params)) {
-            throw std::runtime_error("cannot write " + path.string());
-        }
+    // Frames are independent and seeded by their index: render them on every core.
+    const size_t workers = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::future<void>> running;
+    for (size_t worker = 0; worker < workers; ++worker) {
+        running.push_back(std::async(std::launch::async, [&, worker] {
+            for (size_t i = worker; i < frames.size(); i += workers) {
+                const cv::Mat photo = renderFrame(frames[i], i, frames.size(), options);
+                const std::filesystem::path path = folder / frames[i].fileName;
+                if (!cv::imwrite(path.string(), photo, params)) {
+                    throw std::runtime_error("cannot write " + path.string());
+                }
+            }
+        }));
     }
+    for (std::future<void>& done : running) done.get();
     writeTruth(frames, options, folder);
     return frames;
 }
