@@ -18,7 +18,8 @@ public:
         switch (kind) {
             case PromptKind::Ok: return PromptAnswer::Ok;
             case PromptKind::OkCancel: return PromptAnswer::Ok;
-            case PromptKind::YesNo: return PromptAnswer::Yes;
+            case PromptKind::YesNo:
+            case PromptKind::YesNoCancel: return PromptAnswer::Yes;
             case PromptKind::AbortIgnore: return abortOnMismatch ? PromptAnswer::Abort : PromptAnswer::Ignore;
         }
         return PromptAnswer::Ok;

@@ -13,7 +13,8 @@ PromptAnswer ScriptedPrompter::ask(PromptKind kind, const std::string& text) {
         return answer;
     }
     switch (kind) {
-        case PromptKind::YesNo: return PromptAnswer::Yes;
+        case PromptKind::YesNo:
+        case PromptKind::YesNoCancel: return PromptAnswer::Yes;
         case PromptKind::AbortIgnore: return PromptAnswer::Ignore;
         default: return PromptAnswer::Ok;
     }

@@ -8,7 +8,7 @@
 
 namespace kivo {
 
-enum class PromptKind { Ok, YesNo, OkCancel, AbortIgnore };
+enum class PromptKind { Ok, YesNo, OkCancel, YesNoCancel, AbortIgnore };
 enum class PromptAnswer { Ok, Cancel, Yes, No, Abort, Ignore };
 
 class Prompter {
@@ -28,7 +28,7 @@ public:
 };
 
 // Records every box and answers from a script; once the script is used up it answers the
-// affirmative button (Ok, Yes, Ok, Ignore).
+// affirmative button (Ok, Yes, Ok, Yes, Ignore).
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {

@@ -27,6 +27,13 @@ struct DisplayOptions {
     int showPlayed = 1;
 };
 
+// The zoom frame of corner picking, in photograph pixels.
+struct ZoomState {
+    cv::Point origin{0, 0};      // top-left corner of the frame
+    cv::Point grabOffset{0, 0};  // where the pointer holds the frame
+    cv::Mat transform;           // the zoomed view's perspective, 3 x 3
+};
+
 // The last mouse event on "現局面", kept until the view paints.
 struct BoardClick {
     int x = 0;
@@ -59,6 +66,7 @@ struct Session {
     bool modified = false;
     int ippDialogTab = 0;  // 1 while the IPP dialog shows its grid page
     cv::Mat ippPhoto;      // the photograph the IPP dialog previews
+    ZoomState zoom;
     cv::Mat backgroundImage;
     PhotoLoader photos;  // decoded photographs shared by display, selection and derivation
     std::string currentWindowName = "現局面";

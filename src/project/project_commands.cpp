@@ -18,6 +18,8 @@ void newProject(Session& session, const std::filesystem::path& folder) {
     }
     session.imageList.select(0);
     displayPosition(session, 1);
+    session.syncPositionSlider();
+    session.refreshStatusLines();
     session.modified = true;
 }
 
@@ -43,6 +45,8 @@ bool openProject(Session& session, const std::filesystem::path& file) {
         session.imageList.select(0);
     }
     displayPosition(session, 1);
+    session.syncPositionSlider();
+    session.refreshStatusLines();
     session.modified = false;
     return true;
 }

@@ -1,0 +1,21 @@
+// kivo: the desktop program. Opens the project given on the command line, if any.
+#include <QApplication>
+#include <QSettings>
+#include <cstdio>
+
+#include "app/main_frame.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("KivoProject");
+    QApplication::setApplicationName("kivo");
+    QSettings settings("KivoProject", "kivo");
+    kivo::CMainFrame frame(settings);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1 && !frame.document().open(arguments[1].toStdString())) {
+        std::fprintf(stderr, "kivo: %s を開けません\n", qPrintable(arguments[1]));
+        return 1;
+    }
+    frame.show();
+    return QApplication::exec();
+}

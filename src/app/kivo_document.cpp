@@ -1,0 +1,89 @@
+#include "app/kivo_document.h"
+
+#include "analysis/position_display.h"
+#include "project/game_info_dialog.h"
+#include "project/new_project.h"
+#include "project/project_commands.h"
+
+namespace kivo {
+
+CkivoDoc::CkivoDoc(Session& session, FileDialogs& dialogs, QWidget* dialogOwner)
+    : session_(session), dialogs_(dialogs), dialogOwner_(dialogOwner) {}
+
+QString CkivoDoc::title() const {
+    return path_.empty() ? QString("無題") : QString::fromStdString(path_.filename().string());
+}
+
+void CkivoDoc::setPath(const std::filesystem::path& path, bool hasFile) {
+    path_ = path;
+    hasFile_ = hasFile;
+    emit titleChanged();
+}
+
+void CkivoDoc::newProject() {
+    if (session_.modified && !session_.prompter.askYesNo("棋譜情報(kbq)データが未保存ですが良いですか")) {
+        return;
+    }
+    const std::optional<std::filesystem::path> file = dialogs_.chooseFileInPhotoFolder();
+    if (!file) return;
+    const std::filesystem::path folder = file->parent_path();
+    kivo::newProject(session_, folder);
+    setPath(proposedDocumentPath(folder), false);
+}
+
+bool CkivoDoc::saveModified() {
+    if (!session_.modified) return true;
+    switch (session_.prompter.ask(PromptKind::YesNoCancel, title().toStdString() + " への変更を保存しますか?")) {
+        case PromptAnswer::Yes: return save();
+        case PromptAnswer::No: return true;
+        default: return false;
+    }
+}
+
+bool CkivoDoc::openWithDialog() {
+    if (!saveModified()) return false;
+    const std::optional<std::filesystem::path> file = dialogs_.chooseProjectToOpen();
+    return file && open(*file);
+}
+
+bool CkivoDoc::open(const std::filesystem::path& file) {
+    if (!openProject(session_, file)) return false;
+    setPath(file, true);
+    emit opened(QString::fromStdString(file.string()));
+    return true;
+}
+
+bool CkivoDoc::save() {
+    if (!hasFile_) return saveAs();
+    return saveProject(session_, path_);
+}
+
+bool CkivoDoc::saveAs() {
+    std::filesystem::path proposed = path_;
+    if (!proposed.empty() && proposed.extension() != ".kbq") proposed += ".kbq";
+    const std::optional<std::filesystem::path> file = dialogs_.chooseProjectToSave(proposed);
+    if (!file || !saveProject(session_, *file)) return false;
+    setPath(*file, true);
+    emit opened(QString::fromStdString(file->string()));
+    return true;
+}
+
+void CkivoDoc::exportSgf() {
+    if (!checkExportable(session_)) return;
+    const std::optional<std::filesystem::path> out =
+        dialogs_.chooseSgfToSave(session_.photoFolder / proposedSgfName(session_.photoFolder));
+    if (!out) return;
+    exportSgfTo(session_, *out);
+}
+
+void CkivoDoc::showGameInfo() {
+    CEditDlg dialog(session_.gameInfo, dialogOwner_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    dialog.storeInto(session_.gameInfo);
+    session_.modified = true;
+    displayPosition(session_, 1);
+}
+
+void CkivoDoc::showPhotoFolder() { kivo::showPhotoFolder(session_); }
+
+}  // namespace kivo

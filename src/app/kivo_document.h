@@ -1,0 +1,48 @@
+// The document's commands: New, Open, Save, Save As, the SGF export and the game
+// information, with the document's path, title and the question before changes are lost.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+
+#include "platform/file_dialogs.h"
+#include "platform/session.h"
+
+namespace kivo {
+
+class CkivoDoc : public QObject {
+    Q_OBJECT
+public:
+    CkivoDoc(Session& session, FileDialogs& dialogs, QWidget* dialogOwner);
+
+    // The title of the window: the document's name, "無題" before New or Open.
+    QString title() const;
+    const std::filesystem::path& path() const { return path_; }
+
+    void newProject();
+    bool openWithDialog();
+    bool open(const std::filesystem::path& file);
+    bool save();
+    bool saveAs();
+    void exportSgf();
+    void showGameInfo();
+    void showPhotoFolder();
+    // Asks to save a modified project; false when the user cancelled.
+    bool saveModified();
+
+signals:
+    void titleChanged();
+    void opened(const QString& file);  // for the recent-file list
+
+private:
+    void setPath(const std::filesystem::path& path, bool hasFile);
+
+    Session& session_;
+    FileDialogs& dialogs_;
+    QWidget* dialogOwner_;
+    std::filesystem::path path_;
+    bool hasFile_ = false;  // a new project's path names no file yet
+};
+
+}  // namespace kivo

@@ -1,0 +1,220 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QStatusBar>
+
+#include "app/about_dialog.h"
+#include "app/command_enabling.h"
+#include "app/navigation.h"
+#include "command_ids.h"
+#include "ipp_setup/base_para_dialog.h"
+#include "ipp_setup/ipp_commands.h"
+#include "moves/game_range.h"
+
+namespace kivo {
+
+namespace {
+constexpr int kRecentFiles = 4;
+constexpr const char* kReady = "準備完了";
+}  // namespace
+
+CMainFrame::CMainFrame(QSettings& settings, Prompter* prompter, FileDialogs* dialogs)
+    : settings_(settings), ownPrompter_(this), ownDialogs_(this),
+      prompter_(prompter ? *prompter : ownPrompter_), dialogs_(dialogs ? *dialogs : ownDialogs_),
+      view_(new CkivoView(prompter_, this)) {
+    setObjectName("mainFrame");
+    setCentralWidget(view_);
+    setMinimumSize(300, 540);
+    setAcceptDrops(true);
+    document_ = std::make_unique<CkivoDoc>(view_->session(), dialogs_, this);
+    ippDialog_ = std::make_unique<BaseParaDialogRunner>(view_);
+    view_->setIppDialog(ippDialog_.get());
+    connect(document_.get(), &CkivoDoc::titleChanged, this, &CMainFrame::updateTitle);
+    connect(document_.get(), &CkivoDoc::opened, this, &CMainFrame::rememberFile);
+
+    buildMenus();
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        auto* pane = new QLabel(indicator, this);
+        pane->setEnabled(false);
+        statusBar()->addPermanentWidget(pane);
+    }
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty()) statusBar()->showMessage(kReady);
+    });
+    statusBar()->showMessage(kReady);
+    updateTitle();
+    restorePlacement();
+    view_->boardWindows().placeBeside(frameGeometry());
+    view_->session().refreshStatusLines();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::addCommand(QMenu* menu, int id, const QString& text, const QString& prompt,
+                                const std::function<void()>& handler) {
+    QAction* action = menu->addAction(text);
+    action->setData(id);
+    action->setStatusTip(prompt);
+    connect(action, &QAction::triggered, this, handler);
+    actions_[id] = action;
+    return action;
+}
+
+QAction* CMainFrame::action(int commandId) const {
+    const auto it = actions_.find(commandId);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::buildMenus() {
+    Session& s = view_->session();
+    CkivoDoc& doc = *document_;
+    CkivoView& view = *view_;
+
+    fileMenu_ = menuBar()->addMenu("ファイル(&F)");
+    addCommand(fileMenu_, ids::kFileNew, "新規作成(&N)", "新しいドキュメントを作成", [&doc] { doc.newProject(); })
+        ->setShortcut(QKeySequence("Ctrl+N"));
+    addCommand(fileMenu_, ids::kFileOpen, "開く(&O)...", "既存のドキュメントを開く", [&doc] { doc.openWithDialog(); })
+        ->setShortcut(QKeySequence("Ctrl+O"));
+    addCommand(fileMenu_, ids::kFileSave, "上書き保存(&S)", "作業中のドキュメントを上書きして保存", [&doc] { doc.save(); })
+        ->setShortcut(QKeySequence("Ctrl+S"));
+    addCommand(fileMenu_, ids::kFileSaveAs, "名前を付けて保存(&A)...", "作業中のドキュメントを新しい名前で保存",
+               [&doc] { doc.saveAs(); });
+    recentSeparator_ = fileMenu_->addSeparator();
+    recentPlaceholder_ = fileMenu_->addAction("最近使ったファイル");
+    recentPlaceholder_->setEnabled(false);
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, ids::kAppExit, "アプリケーションの終了(&X)", "アプリケーションを終了し、ドキュメントの保存を指示",
+               [this] { close(); });
+    rebuildRecentMenu();
+
+    QMenu* edit = menuBar()->addMenu("編集(&E)");
+    addCommand(edit, ids::kSetBaseIpp, "ベースIPP設定", "", [&view] { view.runSetBaseIpp(); });
+    addCommand(edit, ids::kSetAdditionalIpp, "追加IPP設定", "", [&view] { view.runSetAdditionalIpp(); });
+    addCommand(edit, ids::kDeleteIpp, "IPP削除", "", [&s] { deleteIpp(s); });
+    edit->addSeparator();
+    addCommand(edit, ids::kSelectProcessing, "セレクト処理", "", [&view] { view.runSelectProcessing(); });
+    addCommand(edit, ids::kGameInfo, "棋譜情報", "", [&doc] { doc.showGameInfo(); });
+    QMenu* start = edit->addMenu("開始局面");
+    addCommand(start, ids::kSetStart, "設定", "", [&s] { setGameStart(s); });
+    addCommand(start, ids::kClearStart, "解除", "", [&s] { clearGameStart(s); });
+    QMenu* end = edit->addMenu("終了局面");
+    addCommand(end, ids::kSetEnd, "設定", "", [&s] { setGameEnd(s); });
+    addCommand(end, ids::kClearEnd, "解除", "", [&s] { clearGameEnd(s); });
+    QMenu* deletion = edit->addMenu("手順削除");
+    addCommand(deletion, ids::kDeleteAllMoves, "全手順削除", "", [&s] { deleteAllMoves(s); });
+    addCommand(deletion, ids::kDeleteMovesFromHere, "以降の手順削除", "", [&s] { deleteMovesFromHere(s); });
+    edit->addSeparator();
+    addCommand(edit, ids::kExportSgf, "棋譜生成", "", [&doc] { doc.exportSgf(); });
+
+    QMenu* jump = menuBar()->addMenu("ジャンプ(&J)");
+    addCommand(jump, ids::kLastMove, "最終手へ", "", [&s] { lastMove(s); });
+    addCommand(jump, ids::kJumpToStart, "開始局面へ", "", [&s] { jumpToStart(s); });
+    addCommand(jump, ids::kJumpToEnd, "終了局面へ", "", [&s] { jumpToEnd(s); });
+    addCommand(jump, ids::kFirstImage, "先頭画像", "Listbox先頭へ", [&s] { firstImage(s); });
+    addCommand(jump, ids::kLastImage, "最終画像", "Listbox末尾へ", [&s] { lastImage(s); });
+    addCommand(jump, ids::kPreviousIpp, "前のIPP設定へ", "開始局面方向のIPP", [&s] { previousIppStart(s); });
+    addCommand(jump, ids::kNextIpp, "次のIPP設定へ", "終了局面方向のIPP", [&s] { nextIppStart(s); });
+
+    QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
+    addCommand(help, ids::kShowPhotoFolder, "編集対象フォルダ", "フォルダ情報", [&doc] { doc.showPhotoFolder(); });
+    addCommand(help, ids::kAppAbout, "kivoについて", "プログラム情報、バージョン、著作権を表示します。", [this] {
+        CAboutDlg about(this);
+        about.exec();
+    });
+
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
+    }
+}
+
+void CMainFrame::updateCommandStates() {
+    for (const auto& [id, action] : actions_) {
+        action->setEnabled(isCommandEnabled(view_->session(), id));
+    }
+}
+
+void CMainFrame::updateTitle() { setWindowTitle(document_->title() + " - kivo"); }
+
+void CMainFrame::rememberFile(const QString& file) {
+    QStringList files = settings_.value("Recent File List/files").toStringList();
+    files.removeAll(file);
+    files.prepend(file);
+    while (files.size() > kRecentFiles) files.removeLast();
+    settings_.setValue("Recent File List/files", files);
+    rebuildRecentMenu();
+}
+
+void CMainFrame::rebuildRecentMenu() {
+    for (QAction* old : recentActions_) {
+        fileMenu_->removeAction(old);
+        delete old;
+    }
+    recentActions_.clear();
+    const QStringList files = settings_.value("Recent File List/files").toStringList();
+    recentPlaceholder_->setVisible(files.isEmpty());
+    for (int i = 0; i < files.size(); ++i) {
+        auto* recent = new QAction(QString("&%1 %2").arg(i + 1).arg(files[i]), fileMenu_);
+        recent->setStatusTip("指定のドキュメントを開く");
+        const QString file = files[i];
+        connect(recent, &QAction::triggered, this, [this, file] {
+            if (document_->saveModified()) document_->open(file.toStdString());
+        });
+        fileMenu_->insertAction(recentPlaceholder_, recent);
+        recentActions_.append(recent);
+    }
+}
+
+void CMainFrame::restorePlacement() {
+    settings_.beginGroup("Window");
+    const int left = settings_.value("left", 0).toInt();
+    const int top = settings_.value("top", 0).toInt();
+    const int right = settings_.value("right", 0).toInt();
+    const int bottom = settings_.value("bottom", 0).toInt();
+    settings_.endGroup();
+    if (right <= left || bottom <= top) {
+        setGeometry(20, 20, 300, 540);
+    } else {
+        setGeometry(left, top, right - left, bottom - top);
+    }
+}
+
+void CMainFrame::savePlacement() {
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    settings_.beginGroup("Window");
+    settings_.setValue("left", normal.left());
+    settings_.setValue("top", normal.top());
+    settings_.setValue("right", normal.left() + normal.width());
+    settings_.setValue("bottom", normal.top() + normal.height());
+    settings_.setValue("show", isMaximized() ? 3 : (isMinimized() ? 2 : 1));
+    settings_.endGroup();
+    settings_.sync();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!document_->saveModified()) {
+        event->ignore();
+        return;
+    }
+    savePlacement();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+    if (document_->saveModified()) document_->open(urls.front().toLocalFile().toStdString());
+}
+
+}  // namespace kivo

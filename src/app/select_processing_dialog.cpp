@@ -1,0 +1,87 @@
+#include "app/select_processing_dialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "platform/dialog_units.h"
+
+namespace kivo {
+
+CAutoSlctDlg::CAutoSlctDlg(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), progress_(new QListWidget(this)),
+      start_(new QPushButton("開始", this)), cancel_(new QPushButton("キャンセル", this)),
+      close_(new QPushButton("閉じる", this)) {
+    setObjectName("selectProcessingDialog");
+    setWindowTitle("セレクト処理");
+    setFixedSize(dialogUnits(0, 0, 209, 144).size());
+    progress_->setGeometry(dialogUnits(7, 7, 195, 119));
+    start_->setGeometry(dialogUnits(31, 128, 50, 14));
+    close_->setGeometry(dialogUnits(76, 128, 50, 14));
+    cancel_->setGeometry(dialogUnits(119, 128, 50, 14));
+    start_->setObjectName("startButton");
+    cancel_->setObjectName("cancelButton");
+    close_->setObjectName("closeButton");
+    progress_->addItem("この局面以降のセレクト処理を行います");
+    progress_->addItem("    　　　開始 / キャンセル ?");
+    close_->hide();
+    connect(start_, &QPushButton::clicked, this, &CAutoSlctDlg::start);
+    connect(cancel_, &QPushButton::clicked, this, &CAutoSlctDlg::cancel);
+    connect(close_, &QPushButton::clicked, this, [this] {
+        if (state_ != State::Running) accept();
+    });
+}
+
+void CAutoSlctDlg::appendProgress(const std::string& line) {
+    progress_->addItem(QString::fromStdString(line));
+    progress_->setCurrentRow(progress_->count() - 1);
+}
+
+void CAutoSlctDlg::pumpMessages() { QCoreApplication::processEvents(); }
+
+void CAutoSlctDlg::start() {
+    if (state_ != State::Ready) return;
+    appendProgress("セレクト処理 開始");
+    cancel_->setEnabled(true);
+    cancel_->setDown(true);
+    cancel_->setDefault(true);
+    start_->setEnabled(false);
+    state_ = State::Running;
+    runSelectProcessing(session_, *this);
+    appendProgress(abortRequested_ ? "セレクト処理 中止" : "セレクト処理 完了");
+    state_ = State::Finished;
+    start_->hide();
+    cancel_->hide();
+    close_->show();
+    close_->setEnabled(true);
+    close_->setDefault(true);
+}
+
+void CAutoSlctDlg::cancel() {
+    if (state_ != State::Running) {
+        QDialog::reject();
+        return;
+    }
+    abortRequested_ = true;
+    cancel_->setDown(false);
+    if (!session_.prompter.askYesNo("セレクト処理を中断しますか")) {
+        abortRequested_ = false;
+        cancel_->setDown(true);
+    }
+}
+
+void CAutoSlctDlg::closeEvent(QCloseEvent* event) {
+    if (state_ == State::Running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CAutoSlctDlg::reject() {
+    // Escape and the window's close request; ignored while the run goes on.
+    if (state_ != State::Running) QDialog::reject();
+}
+
+}  // namespace kivo

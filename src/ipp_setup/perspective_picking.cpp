@@ -1,0 +1,187 @@
+#include "ipp_setup/perspective_picking.h"
+
+#include <cstdio>
+
+#include "ipp_setup/ipp_preview.h"
+
+namespace kivo {
+
+PerspectivePicking::PerspectivePicking(Session& session, PickingPage& page)
+    : session_(session), page_(page) {
+    pickedCorners_.fill(cv::Point2f(-1.0f, -1.0f));
+    takeSavedIpp();
+}
+
+PerspectivePicking::~PerspectivePicking() {
+    if (callbackSet_) session_.windows.clearMouseHandler(BoardWindow::Current);
+}
+
+void PerspectivePicking::setPickState(int state) {
+    pickState_ = state;
+    page_.pickStateChanged(state);
+}
+
+void PerspectivePicking::appendLine(const std::string& line) {
+    cornerList_.push_back(line);
+    page_.cornerListChanged(cornerList_);
+}
+
+void PerspectivePicking::clearList() {
+    cornerList_.clear();
+    page_.cornerListChanged(cornerList_);
+}
+
+void PerspectivePicking::showFrame(ZoomAction action, int x, int y) {
+    showFrameResult(action, x, y);
+}
+
+bool PerspectivePicking::showFrameResult(ZoomAction action, int x, int y) {
+    return showZoomFrame(session_, x, y, zoomFactor_, action, pickedCount_, pickedCorners_.data());
+}
+
+void PerspectivePicking::startPicking() {
+    pickPending_ = 0;
+    if (callbackSet_ == 0) {
+        session_.windows.setMouseHandler(BoardWindow::Current, [this](int event, int x, int y, int flags) {
+            onPickMouse(event, x, y, flags);
+        });
+        callbackSet_ = 1;
+        cornerList_.clear();
+        appendLine("　＊＊＊　盤面４隅の指定中　＊＊＊");
+        appendLine("盤面左下隅から時計回りに4隅をクリック");
+    }
+    zoomedIn_ = 0;
+    page_.zoomButtonText("拡大");
+    zoomCheck_ = 0;
+    page_.zoomCheckChanged(false);
+    showIppPreview(session_, PreviewMode::Picking, pickedCount_, pickedCorners_.data());
+    setPickState(1);
+}
+
+void PerspectivePicking::cancelPicking() {
+    pickedCount_ = 0;
+    pickPending_ = 0;
+    session_.windows.clearMouseHandler(BoardWindow::Current);
+    callbackSet_ = 0;
+    zoomedIn_ = 0;
+    page_.zoomButtonText("拡大");
+    zoomCheck_ = 0;
+    page_.zoomCheckChanged(false);
+    clearList();
+    showIppPreview(session_, PreviewMode::Normal, 0, nullptr);
+    setPickState(0);
+}
+
+void PerspectivePicking::setZoomCheck(bool ticked) {
+    zoomCheck_ = ticked ? 1 : 0;
+    if (ticked) {
+        showFrame(ZoomAction::PlaceFrame);
+        setPickState(2);
+    } else {
+        startPicking();
+    }
+}
+
+void PerspectivePicking::toggleZoomedIn() {
+    zoomedIn_ = zoomedIn_ ? 0 : 1;
+    if (zoomedIn_) {
+        showZoomedView(session_, zoomFactor_, pickedCount_, pickedCorners_.data());
+        page_.zoomButtonText("拡大解除");
+        setPickState(3);
+    } else {
+        showFrame(ZoomAction::RefitFrame);
+        page_.zoomButtonText("拡大");
+        setPickState(2);
+    }
+}
+
+void PerspectivePicking::chooseZoom(float factor) {
+    zoomFactor_ = factor;
+    showFrame(ZoomAction::RefitFrame);
+}
+
+void PerspectivePicking::onPickMouse(int event, int x, int y, int flags) {
+    if (pickPending_ == 1) return;
+    pickEvent_ = {x, y, event, flags};
+    if (event == kMouseLeftDown || ((event == kMouseMove || event == kMouseLeftUp) && dragging_ == 1)) {
+        pickPending_ = 1;
+        page_.requestRepaint();
+    }
+}
+
+void PerspectivePicking::recordCorner(cv::Point2f corner) {
+    char line[96];
+    std::snprintf(line, sizeof line, "[第%d隅] : x=%d, y=%d", pickedCount_ + 1,
+                  static_cast<int>(corner.x), static_cast<int>(corner.y));
+    appendLine(line);
+    pickedCorners_[static_cast<size_t>(pickedCount_)] = corner;
+    ++pickedCount_;
+}
+
+void PerspectivePicking::handlePaint() {
+    if (pickPending_ == 0) return;
+    const int x = pickEvent_.x;
+    const int y = pickEvent_.y;
+    const int event = pickEvent_.event;
+    if (zoomCheck_ == 0) {
+        if (event == kMouseLeftDown) {
+            recordCorner(cv::Point2f(static_cast<float>(x), static_cast<float>(y)));
+            if (pickedCount_ == 4) {
+                finishPicking();
+                cancelPicking();
+            } else {
+                showIppPreview(session_, PreviewMode::Picking, pickedCount_, pickedCorners_.data());
+            }
+        }
+    } else if (zoomedIn_ == 1) {
+        recordCorner(unzoom(session_, cv::Point2f(static_cast<float>(x), static_cast<float>(y))));
+        if (pickedCount_ == 4) {
+            finishPicking();
+            cancelPicking();
+        } else {
+            zoomedIn_ = 0;
+            dragging_ = 1;
+            showFrame(ZoomAction::RefitFrame);
+            page_.zoomButtonText("拡大");
+            setPickState(2);
+        }
+    } else if (event == kMouseLeftDown && dragging_ == 0) {
+        dragging_ = 1;
+        if (showFrameResult(ZoomAction::GrabFrame, x, y)) {
+            dragStart_ = cv::Point2f(static_cast<float>(x), static_cast<float>(y));
+        } else {
+            dragging_ = 0;
+            dragStart_ = cv::Point2f(-1.0f, -1.0f);
+        }
+    } else if (event == kMouseMove && dragging_ == 1) {
+        showFrame(ZoomAction::MoveFrame, x, y);
+        dragStart_ = cv::Point2f(-1.0f, -1.0f);
+    } else if (event == kMouseLeftUp && dragging_ == 1) {
+        dragging_ = 0;
+        if (cv::Point2f(static_cast<float>(x), static_cast<float>(y)) == dragStart_) {
+            zoomedIn_ = 1;
+            showZoomedView(session_, zoomFactor_, pickedCount_, pickedCorners_.data());
+            page_.zoomButtonText("拡大解除");
+            setPickState(3);
+        } else {
+            showFrame(ZoomAction::RefitFrame);
+        }
+    }
+    pickPending_ = 0;
+}
+
+void PerspectivePicking::finishPicking() {
+    appendLine("４隅点の指定終了\n");
+    pickedCount_ = 0;
+    IppParams& ipp = session_.workIpp;
+    ipp.setCorners(pickedCorners_);
+    session_.windows.clearMouseHandler(BoardWindow::Current);
+    callbackSet_ = 0;
+    showIppPreview(session_, PreviewMode::Picking, 4, pickedCorners_.data());
+    if (!session_.prompter.askYesNo("このパース変換を採用しますか？")) {
+        savedIpp_.copyInto(ipp);
+        clearList();
+    }
+}
+
+}  // namespace kivo

@@ -1,0 +1,44 @@
+#include "platform/qt_line_list.h"
+
+#include <QSignalBlocker>
+#include <stdexcept>
+
+namespace kivo {
+
+QtLineList::QtLineList(QWidget* parent) : QListWidget(parent) {
+    setObjectName("imageList");
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::Box);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::currentRowChanged, this, [this] { emit userSelectionChanged(); });
+}
+
+std::string QtLineList::text(int index) const {
+    const QListWidgetItem* line = item(index);
+    if (!line) throw std::out_of_range("no list line " + std::to_string(index));
+    return line->text().toStdString();
+}
+
+void QtLineList::insert(int index, const std::string& line) {
+    const QSignalBlocker quiet(this);
+    insertItem(index, QString::fromStdString(line));
+}
+
+void QtLineList::remove(int index) {
+    const QSignalBlocker quiet(this);
+    delete takeItem(index);
+}
+
+void QtLineList::clear() {
+    const QSignalBlocker quiet(this);
+    QListWidget::clear();
+}
+
+void QtLineList::select(int index) {
+    const QSignalBlocker quiet(this);
+    setCurrentRow(index);
+    if (index < 0) clearSelection();
+}
+
+}  // namespace kivo

@@ -1,0 +1,46 @@
+#include "platform/qt_prompter.h"
+
+#include <QMessageBox>
+
+#include "app/abort_ignore_box.h"
+
+namespace kivo {
+
+PromptAnswer QtPrompter::ask(PromptKind kind, const std::string& text) {
+    const QString message = QString::fromStdString(text);
+    if (kind == PromptKind::AbortIgnore) {
+        CAbortIgnoreMsgBox box(message, owner_);
+        return box.exec() == CAbortIgnoreMsgBox::kAbort ? PromptAnswer::Abort : PromptAnswer::Ignore;
+    }
+    QMessageBox box(owner_);
+    box.setWindowTitle("kivo");
+    box.setText(message);
+    switch (kind) {
+        case PromptKind::Ok:
+            box.setIcon(QMessageBox::Warning);
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case PromptKind::OkCancel:
+            box.setIcon(QMessageBox::Warning);
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case PromptKind::YesNo:
+            box.setIcon(QMessageBox::Question);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case PromptKind::YesNoCancel:
+            box.setIcon(QMessageBox::Question);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        case PromptKind::AbortIgnore:
+            break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes: return PromptAnswer::Yes;
+        case QMessageBox::No: return PromptAnswer::No;
+        case QMessageBox::Cancel: return PromptAnswer::Cancel;
+        default: return PromptAnswer::Ok;
+    }
+}
+
+}  // namespace kivo
