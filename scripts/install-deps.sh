@@ -3,12 +3,15 @@
 # Usage: install-deps.sh test|run
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config libopencv-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev gnugo sgf2dg)
+build_packages=(cmake g++ make pkg-config libopencv-dev qtbase5-dev)
+# GNU Go and sgf2dg read back the SGF files the tests write.
+test_packages=(libgtest-dev gnugo sgf2dg)
+# Japanese text on screen.
+run_packages=(fonts-noto-cjk)
 
 case "${1:-test}" in
     test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-    run) wanted=("${build_packages[@]}") ;;
+    run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
     *) echo "usage: $0 test|run" >&2; exit 2 ;;
 esac
 

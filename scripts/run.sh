@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kivo and runs it: on the project given, or on the
-# bundled demo game.
+# Installs what is missing, builds Kivo and opens it: on the project given, or on the
+# bundled demo game. Without a display it says so and shows the batch tool at work.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build"
 bash "$root/scripts/install-deps.sh" run
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target kivo-cli kivo-render demo
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target kivo kivo-cli kivo-render demo
 
-project="${1:-$root/build/demo/kivo-demo/kivo-demo.kbq}"
-folder="$(dirname "$project")"
-echo "Kivo on $project"
-"$root/build/kivo-cli" status "$project"
-"$root/build/kivo-cli" select "$project"
-"$root/build/kivo-cli" range "$project"
-"$root/build/kivo-cli" derive "$project"
-"$root/build/kivo-cli" export "$project" -o "$folder/$(basename "$folder").sgf"
+demo="$build/demo/kivo-demo/kivo-demo.kbq"
+project="${1:-$demo}"
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    exec "$build/kivo" "$project"
+fi
+
+echo "表示がありません (DISPLAY が未設定): kivo は画面が必要です。"
+echo "画面なしでは kivo-cli を使ってください (kivo-cli --help)。例として demo を処理します:"
+scratch="$build/demo/cli-run"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cp "$build/demo/kivo-demo/"*.jpg "$scratch/"
+read -r -a corners < <(sed -n 's/^corners //p' "$build/demo/kivo-demo/truth.txt")
+"$build/kivo-cli" auto "$scratch" --corners "${corners[@]}" --force

@@ -1,0 +1,167 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "command_ids.h"
+#include "ui_support.h"
+
+namespace kivo {
+namespace {
+
+using testing_support::FrameFixture;
+
+QRect geometryOf(CkivoView& view, const char* name) {
+    QWidget* widget = view.findChild<QWidget*>(name);
+    return widget ? widget->geometry() : QRect();
+}
+
+TEST(ViewLayoutTest, At811By740) {
+    FrameFixture f;
+    CkivoView& view = f.frame->view();
+    view.layoutControls(811, 740);
+    const std::pair<const char*, QRect> expected[] = {
+        {"imageList", QRect(10, 80, 791, 413)},     {"clearButton", QRect(10, 627, 257, 65)},
+        {"selUslButton", QRect(277, 627, 257, 65)}, {"nextUslButton", QRect(544, 627, 257, 65)},
+        {"backButton", QRect(10, 554, 390, 65)},    {"nextButton", QRect(410, 554, 390, 65)},
+        {"lineBackButton", QRect(10, 501, 390, 45)}, {"lineNextButton", QRect(410, 501, 390, 45)},
+        {"startButton", QRect(10, 700, 40, 30)},    {"ippBackButton", QRect(60, 700, 40, 30)},
+        {"positionSlider", QRect(110, 700, 591, 30)}, {"ippNextButton", QRect(711, 700, 40, 30)},
+        {"endButton", QRect(761, 700, 40, 30)},     {"changesCheck", QRect(10, 46, 260, 20)},
+        {"playedCheck", QRect(280, 46, 260, 20)},   {"gridCheck", QRect(550, 46, 260, 20)},
+        {"statusPosition", QRect(10, 10, 791, 26)}, {"moveOrderCheck", QRect(0, 0, 0, 0)},
+        {"statusRangeCounts", QRect(0, 0, 0, 0)},
+    };
+    for (const auto& [name, rect] : expected) {
+        EXPECT_EQ(geometryOf(view, name), rect) << name;
+    }
+    view.layoutControls(350, 740);
+    EXPECT_EQ(geometryOf(view, "positionSlider"), QRect(100, 700, 150, 30));
+    EXPECT_EQ(geometryOf(view, "startButton").width(), 35);
+}
+
+class ViewKeysTest : public testing::Test {
+protected:
+    void SetUp() override {
+        f.frame->show();
+        QApplication::processEvents();
+        Session& s = f.session();
+        s.imageList.append("     a.jpg; 0; 2,  10,  11,;");
+        s.imageList.append(" x   b.jpg; 0; 0,;");
+        s.imageList.append("     c.jpg; 0; 0,;");
+        s.imageList.select(0);
+        f.frame->view().setFocus();
+    }
+    void key(QWidget* target, Qt::Key k) {
+        QTest::keyPress(target, k);
+        QTest::keyRelease(target, k);
+    }
+    FrameFixture f;
+};
+
+TEST_F(ViewKeysTest, KeysPressTheButtons) {
+    CkivoView& view = f.frame->view();
+    key(&view, Qt::Key_Right);
+    EXPECT_EQ(f.session().imageList.current(), 2);  // "->" skips the USL line
+    key(&view, Qt::Key_Left);
+    EXPECT_EQ(f.session().imageList.current(), 0);
+    key(&view, Qt::Key_Down);
+    EXPECT_EQ(f.session().imageList.current(), 1);  // ">" stops on USL lines
+    key(&view, Qt::Key_Up);
+    key(&view, Qt::Key_Backspace);
+    EXPECT_EQ(f.session().imageList.text(0), "     a.jpg; 0; 1,  10,;");
+    key(&view, Qt::Key_Space);
+    EXPECT_EQ(f.session().imageList.text(0), " x   a.jpg; 0; 1,  10,;");
+    key(&view, Qt::Key_Period);  // "USL->": stays USL, goes to the next SEL line
+    EXPECT_EQ(f.session().imageList.current(), 2);
+}
+
+TEST_F(ViewKeysTest, TheListKeepsItsOwnKeys) {
+    QtLineList* list = f.frame->view().imageList();
+    list->setFocus();
+    key(list, Qt::Key_Down);
+    EXPECT_EQ(list->current(), 1);  // the list's own step, onto the USL line
+    EXPECT_EQ(f.session().previousIndex, 0);
+    key(list, Qt::Key_Backspace);
+    EXPECT_EQ(f.session().imageList.text(0), "     a.jpg; 0; 2,  10,  11,;");
+}
+
+TEST(ViewChecksTest, GridCheckToggles) {
+    FrameFixture f;
+    QCheckBox* grid = f.frame->view().findChild<QCheckBox*>("gridCheck");
+    grid->click();
+    EXPECT_EQ(f.session().display.showGrid, 0);
+    EXPECT_FALSE(grid->isChecked());
+    grid->click();
+    EXPECT_EQ(f.session().display.showGrid, 1);
+    EXPECT_TRUE(grid->isChecked());
+}
+
+TEST(MenuEnablingTest, FollowsTheBaseIppAndTheList) {
+    FrameFixture f;
+    f.frame->updateCommandStates();
+    EXPECT_FALSE(f.frame->action(ids::kSelectProcessing)->isEnabled());
+    EXPECT_FALSE(f.frame->action(ids::kSetBaseIpp)->isEnabled());
+    EXPECT_TRUE(f.frame->action(ids::kFileNew)->isEnabled());
+    f.session().imageList.append("     a.jpg; 0; 0,;");
+    f.session().ippTable.at(0) = testing_support::identityIpp();
+    f.frame->updateCommandStates();
+    EXPECT_TRUE(f.frame->action(ids::kSelectProcessing)->isEnabled());
+    EXPECT_TRUE(f.frame->action(ids::kSetBaseIpp)->isEnabled());
+    EXPECT_TRUE(f.frame->action(ids::kExportSgf)->isEnabled());
+}
+
+TEST(BoardClickTest, AClickInTheBoardWindowEntersAMove) {
+    FrameFixture f;
+    f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+    Session& s = f.session();
+    s.photoFolder = f.folder.path();
+    testing_support::writeFlatBoardPhoto(f.folder.path() / "a.jpg", {{72, 'B'}});
+    s.ippTable.at(0) = testing_support::identityIpp();
+    s.imageList.append("     a.jpg; 0; 0,;");
+    s.imageList.select(0);
+    f.frame->view().repaint();  // the paint registers the board-click handler
+    ASSERT_EQ(s.clickHandlerSet, 1);
+
+    QWidget* board = f.frame->view().boardWindows().mouseWidget(BoardWindow::Current);
+    ASSERT_NE(board, nullptr);
+    // highgui reports the click in board pixels, however the window scales the board.
+    QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(board->width() / 2, board->height() / 2));
+    QApplication::processEvents();
+    f.frame->view().repaint();
+    EXPECT_EQ(s.boardClick.event, kMouseLeftUp);
+    const std::optional<int> hit = hitCell(s.ippTable.at(0), s.boardClick.x, s.boardClick.y);
+    ASSERT_TRUE(hit.has_value());
+    ImageEntry entry;
+    entry.parseLine(s.imageList.text(0));
+    EXPECT_EQ(entry.moveCount, 1);
+    EXPECT_EQ(entry.moves[0], *hit);
+    EXPECT_TRUE(s.modified);
+}
+
+TEST(PlacementTest, FirstStartAndRestoredRectangle) {
+    const testing_support::TempFolder folder("placement");
+    const QString file = QString::fromStdString((folder.path() / "settings.ini").string());
+    ScriptedPrompter prompter;
+    testing_support::ScriptedFileDialogs dialogs;
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        CMainFrame frame(settings, &prompter, &dialogs);
+        EXPECT_EQ(frame.geometry(), QRect(20, 20, 300, 540));
+        frame.show();
+        frame.setGeometry(100, 50, 900, 800);
+        frame.close();
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    EXPECT_EQ(settings.value("Window/right").toInt(), 1000);
+    CMainFrame again(settings, &prompter, &dialogs);
+    EXPECT_EQ(again.geometry(), QRect(100, 50, 900, 800));
+}
+
+}  // namespace
+}  // namespace kivo
