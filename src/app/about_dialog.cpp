@@ -3,23 +3,27 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
+#include <algorithm>
+
+#include "app/app_icon.h"
+#include "platform/dialog_units.h"
 
 namespace kivo {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("kivo について");
-    setFixedSize(255, 101);
+    setFixedSize(dialogUnits(this, 0, 0, 170, 62).size());
     auto* icon = new QLabel(this);
-    icon->setPixmap(windowIcon().pixmap(32, 32));
-    icon->setGeometry(21, 23, 30, 32);
+    const QRect iconPlace = dialogUnits(this, 14, 14, 20, 20);
+    icon->setPixmap(makeAppIcon().pixmap(std::min(iconPlace.width(), iconPlace.height())));
+    icon->setGeometry(iconPlace);
     auto* name = new QLabel("Kivo、バージョン 1.0", this);
-    name->setGeometry(63, 23, 180, 16);
+    name->setGeometry(dialogUnits(this, 42, 14, 114, 8));
     auto* line = new QLabel("碁盤の写真から棋譜を作ります", this);
-    line->setGeometry(63, 42, 180, 16);
+    line->setGeometry(dialogUnits(this, 42, 26, 114, 8));
     auto* ok = new QPushButton("OK", this);
     ok->setDefault(true);
-    ok->setGeometry(170, 67, 75, 23);
+    ok->setGeometry(dialogUnits(this, 113, 41, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -3,12 +3,14 @@
 #include <QSettings>
 #include <cstdio>
 
+#include "app/app_icon.h"
 #include "app/main_frame.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("KivoProject");
     QApplication::setApplicationName("kivo");
+    QApplication::setWindowIcon(kivo::makeAppIcon());
     QSettings settings("KivoProject", "kivo");
     kivo::CMainFrame frame(settings);
     const QStringList arguments = QApplication::arguments();

@@ -15,11 +15,11 @@ CAutoSlctDlg::CAutoSlctDlg(Session& session, QWidget* parent)
       close_(new QPushButton("閉じる", this)) {
     setObjectName("selectProcessingDialog");
     setWindowTitle("セレクト処理");
-    setFixedSize(dialogUnits(0, 0, 209, 144).size());
-    progress_->setGeometry(dialogUnits(7, 7, 195, 119));
-    start_->setGeometry(dialogUnits(31, 128, 50, 14));
-    close_->setGeometry(dialogUnits(76, 128, 50, 14));
-    cancel_->setGeometry(dialogUnits(119, 128, 50, 14));
+    setFixedSize(dialogUnits(this, 0, 0, 209, 144).size());
+    progress_->setGeometry(dialogUnits(this, 7, 7, 195, 119));
+    start_->setGeometry(dialogUnits(this, 31, 128, 50, 14));
+    close_->setGeometry(dialogUnits(this, 76, 128, 50, 14));
+    cancel_->setGeometry(dialogUnits(this, 119, 128, 50, 14));
     start_->setObjectName("startButton");
     cancel_->setObjectName("cancelButton");
     close_->setObjectName("closeButton");

@@ -15,8 +15,8 @@ CBaseParaDlg::CBaseParaDlg(Session& session, IppDialogMode mode, QWidget* parent
     : QDialog(parent), session_(session), tabs_(new QTabWidget(this)) {
     setObjectName("ippDialog");
     setWindowTitle(ippDialogTitle(static_cast<int>(mode)));
-    setFixedSize(dialogUnits(0, 0, 231, 189).size());
-    tabs_->setGeometry(dialogUnits(7, 7, 217, 160));
+    setFixedSize(dialogUnits(this, 0, 0, 231, 189).size());
+    tabs_->setGeometry(dialogUnits(this, 7, 7, 217, 160));
     session.workIpp.copyInto(savedIpp_);
     const IppParams& saved = savedIpp_;
     perspectivePage_ = new CSetComvTab(session, tabs_);
@@ -33,10 +33,10 @@ CBaseParaDlg::CBaseParaDlg(Session& session, IppDialogMode mode, QWidget* parent
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("okButton");
     ok->setDefault(true);
-    ok->setGeometry(dialogUnits(52, 171, 50, 14));
+    ok->setGeometry(dialogUnits(this, 52, 171, 50, 14));
     auto* cancel = new QPushButton("キャンセル", this);
     cancel->setObjectName("cancelButton");
-    cancel->setGeometry(dialogUnits(125, 171, 50, 14));
+    cancel->setGeometry(dialogUnits(this, 125, 171, 50, 14));
     connect(ok, &QPushButton::clicked, this, &CBaseParaDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CBaseParaDlg::reject);
 }

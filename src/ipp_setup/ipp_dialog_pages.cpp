@@ -33,19 +33,19 @@ CSetComvTab::CSetComvTab(Session& session, QWidget* parent)
     cancelButton_->setObjectName("cancelPickingButton");
     zoomCheck_->setObjectName("zoomCheck");
     zoomButton_->setObjectName("zoomButton");
-    cornerList_->setGeometry(dialogUnits(7, 7, 120, 128));
-    startButton_->setGeometry(dialogUnits(139, 7, 60, 15));
-    cancelButton_->setGeometry(dialogUnits(139, 26, 59, 14));
-    zoomCheck_->setGeometry(dialogUnits(150, 50, 33, 10));
+    cornerList_->setGeometry(dialogUnits(this, 7, 7, 120, 128));
+    startButton_->setGeometry(dialogUnits(this, 139, 7, 60, 15));
+    cancelButton_->setGeometry(dialogUnits(this, 139, 26, 59, 14));
+    zoomCheck_->setGeometry(dialogUnits(this, 150, 50, 33, 10));
     auto* group = new QGroupBox(this);
-    group->setGeometry(dialogUnits(135, 64, 61, 62));
-    zoomButton_->setGeometry(dialogUnits(141, 72, 50, 14));
+    group->setGeometry(dialogUnits(this, 135, 64, 61, 62));
+    zoomButton_->setGeometry(dialogUnits(this, 141, 72, 50, 14));
     zoomButton_->raise();
     const char* captions[3] = {" x2", " x3", " x4"};
     for (int i = 0; i < 3; ++i) {
         zoomRadios_[i] = new QRadioButton(captions[i], this);
         zoomRadios_[i]->setObjectName(QString("zoom%1").arg(i + 2));
-        zoomRadios_[i]->setGeometry(dialogUnits(155, 91 + 11 * i, 26, 10));
+        zoomRadios_[i]->setGeometry(dialogUnits(this, 155, 91 + 11 * i, 26, 10));
         connect(zoomRadios_[i], &QRadioButton::clicked, this,
                 [this, i] { picking_->chooseZoom(static_cast<float>(i + 2)); });
     }
@@ -106,14 +106,14 @@ CSetGridTab::CSetGridTab(Session& session, const IppParams& saved, QWidget* pare
         bool vertical;
     };
     const Layout layout[8] = {
-        {GridButton::Up, "UP", "upButton", dialogUnits(59, 10, 29, 21), false},
-        {GridButton::Down, "DOWN", "downButton", dialogUnits(59, 63, 29, 22), false},
-        {GridButton::Left, "LEFT", "leftButton", dialogUnits(22, 36, 29, 21), false},
-        {GridButton::Right, "RIGHT", "rightButton", dialogUnits(94, 36, 29, 21), false},
-        {GridButton::NarrowerWidth, "--> N <--", "narrowerWidthButton", dialogUnits(16, 92, 115, 14), false},
-        {GridButton::WiderWidth, "<-- W -->", "widerWidthButton", dialogUnits(16, 108, 115, 14), false},
-        {GridButton::NarrowerHeight, "--> N <--", "narrowerHeightButton", dialogUnits(141, 5, 15, 86), true},
-        {GridButton::WiderHeight, "<-- W -->", "widerHeightButton", dialogUnits(159, 5, 15, 86), true},
+        {GridButton::Up, "UP", "upButton", dialogUnits(this, 59, 10, 29, 21), false},
+        {GridButton::Down, "DOWN", "downButton", dialogUnits(this, 59, 63, 29, 22), false},
+        {GridButton::Left, "LEFT", "leftButton", dialogUnits(this, 22, 36, 29, 21), false},
+        {GridButton::Right, "RIGHT", "rightButton", dialogUnits(this, 94, 36, 29, 21), false},
+        {GridButton::NarrowerWidth, "--> N <--", "narrowerWidthButton", dialogUnits(this, 16, 92, 115, 14), false},
+        {GridButton::WiderWidth, "<-- W -->", "widerWidthButton", dialogUnits(this, 16, 108, 115, 14), false},
+        {GridButton::NarrowerHeight, "--> N <--", "narrowerHeightButton", dialogUnits(this, 141, 5, 15, 86), true},
+        {GridButton::WiderHeight, "<-- W -->", "widerHeightButton", dialogUnits(this, 159, 5, 15, 86), true},
     };
     for (int i = 0; i < 8; ++i) {
         const Layout& item = layout[i];
@@ -128,7 +128,7 @@ CSetGridTab::CSetGridTab(Session& session, const IppParams& saved, QWidget* pare
     }
     reset_ = new QPushButton("リセット", this);
     reset_->setObjectName("gridResetButton");
-    reset_->setGeometry(dialogUnits(70, 131, 50, 14));
+    reset_->setGeometry(dialogUnits(this, 70, 131, 50, 14));
     connect(reset_, &QPushButton::clicked, this, [this] {
         resetGrid(session_.workIpp, saved_);
         showIppPreview(session_, PreviewMode::Normal, 0, nullptr);
@@ -168,19 +168,19 @@ CSetThreTab::CSetThreTab(const IppParams& edited, const IppParams& saved, QWidge
     const int editY[4] = {16, 41, 66, 93};
     for (int i = 0; i < 4; ++i) {
         labels_[i] = new QLabel(QString(kLabels[i]).arg(kRanges[i].low).arg(kRanges[i].high), this);
-        labels_[i]->setGeometry(dialogUnits(9, labelY[i], 140, 10));
+        labels_[i]->setGeometry(dialogUnits(this, 9, labelY[i], 140, 10));
         edits_[i] = new QLineEdit(this);
         edits_[i]->setObjectName(QString("threshold%1").arg(QChar('A' + i)));
         edits_[i]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edits_[i]));
-        edits_[i]->setGeometry(dialogUnits(154, editY[i], 41, 14));
+        edits_[i]->setGeometry(dialogUnits(this, 154, editY[i], 41, 14));
         edits_[i]->installEventFilter(this);
     }
     auto* reset = new QPushButton("リセット", this);
     reset->setObjectName("thresholdResetButton");
-    reset->setGeometry(dialogUnits(41, 120, 50, 14));
+    reset->setGeometry(dialogUnits(this, 41, 120, 50, 14));
     auto* system = new QPushButton("システム値", this);
     system->setObjectName("systemValuesButton");
-    system->setGeometry(dialogUnits(110, 120, 50, 14));
+    system->setGeometry(dialogUnits(this, 110, 120, 50, 14));
     connect(reset, &QPushButton::clicked, this, [this] {
         values_ = thresholdsOf(saved_);
         writeEdits();
@@ -243,9 +243,9 @@ CSetGammaTab::CSetGammaTab(Session& session, const IppParams& saved, QWidget* pa
     text_->setObjectName("gammaText");
     text_->setReadOnly(true);
     text_->setAlignment(Qt::AlignCenter);
-    text_->setGeometry(dialogUnits(66, 22, 70, 12));
+    text_->setGeometry(dialogUnits(this, 66, 22, 70, 12));
     slider_->setObjectName("gammaSlider");
-    slider_->setGeometry(dialogUnits(15, 51, 167, 26));
+    slider_->setGeometry(dialogUnits(this, 15, 51, 167, 26));
     slider_->setRange(kGammaLow, kGammaHigh);
     slider_->setTickPosition(QSlider::TicksAbove);
     slider_->setTickInterval(50);
@@ -253,7 +253,7 @@ CSetGammaTab::CSetGammaTab(Session& session, const IppParams& saved, QWidget* pa
     slider_->setSingleStep(20);
     auto* reset = new QPushButton("リセット", this);
     reset->setObjectName("gammaResetButton");
-    reset->setGeometry(dialogUnits(72, 96, 50, 14));
+    reset->setGeometry(dialogUnits(this, 72, 96, 50, 14));
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         text_->setText(QString::number(value));
         if (session_.workIpp.gamma != value) {

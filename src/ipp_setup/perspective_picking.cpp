@@ -1,8 +1,8 @@
 #include "ipp_setup/perspective_picking.h"
 
-#include <cstdio>
 
 #include "ipp_setup/ipp_preview.h"
+#include "model/printf_format.h"
 
 namespace kivo {
 
@@ -110,10 +110,8 @@ void PerspectivePicking::onPickMouse(int event, int x, int y, int flags) {
 }
 
 void PerspectivePicking::recordCorner(cv::Point2f corner) {
-    char line[96];
-    std::snprintf(line, sizeof line, "[第%d隅] : x=%d, y=%d", pickedCount_ + 1,
-                  static_cast<int>(corner.x), static_cast<int>(corner.y));
-    appendLine(line);
+    appendLine(printfFormat("[第%d隅] : x=%d, y=%d", pickedCount_ + 1, static_cast<int>(corner.x),
+                            static_cast<int>(corner.y)));
     pickedCorners_[static_cast<size_t>(pickedCount_)] = corner;
     ++pickedCount_;
 }

@@ -1,10 +1,10 @@
 #include "model/image_entry.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "model/lenient_number.h"
+#include "model/printf_format.h"
 
 namespace kivo {
 
@@ -26,12 +26,6 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
     }
 }
 
-// "% 2d" and friends: a blank in place of the plus sign, padded to the minimum width.
-std::string formatSigned(const char* format, int value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
 
 }  // namespace
 
@@ -76,13 +70,13 @@ std::string ImageEntry::formatLine() const {
     line += "  ";
     line += fileName;
     line += ';';
-    line += formatSigned("% 2d;", ippIndex);
+    line += printfFormat("% 2d;", ippIndex);
     if (moveCount >= 0) {
         const int written = std::min(moveCount, kMaxMoves);
-        line += formatSigned("% 2d,", written);
+        line += printfFormat("% 2d,", written);
         // Each move takes four columns ("  72," and " 180,"), as every stored line has it.
         for (int i = 0; i < written; ++i) {
-            line += formatSigned("% 4d,", moves[static_cast<size_t>(i)]);
+            line += printfFormat("% 4d,", moves[static_cast<size_t>(i)]);
         }
         line += ';';
     }

@@ -1,18 +1,12 @@
+#include "model/printf_format.h"
 #include "model/list_summary.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace kivo {
 
 namespace {
 
-template <typename... Values>
-std::string printed(const char* format, Values... values) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
 
 }  // namespace
 
@@ -64,18 +58,18 @@ StatusLines statusLines(const std::vector<std::string>& lines, int current) {
 
     StatusLines status;
     if (valid && curCount > 0) {
-        status.position = printed("現局面：% 4d～% 4d手(% 2d) / 総% 4d手", before + 1,
+        status.position = printfFormat("現局面：% 4d～% 4d手(% 2d) / 総% 4d手", before + 1,
                                   before + curCount, curCount, moves);
     } else if (valid) {
-        status.position = printed("現局面：-- ～% 4d手(% 2d) / 総% 4d手", before, 0, moves);
+        status.position = printfFormat("現局面：-- ～% 4d手(% 2d) / 総% 4d手", before, 0, moves);
     } else {
-        status.position = printed("現局面：-- ～ -- 手(% 2d) / 総 -- 手", curCount);
+        status.position = printfFormat("現局面：-- ～ -- 手(% 2d) / 総 -- 手", curCount);
     }
     status.rangeCounts =
-        valid ? printed("画像数(譜) SL[% 4d], RJ[% 4d] / ALL[% 4d] / 現[% 4d]", rangeSel, rangeUsl,
+        valid ? printfFormat("画像数(譜) SL[% 4d], RJ[% 4d] / ALL[% 4d] / 現[% 4d]", rangeSel, rangeUsl,
                         rangeSel + rangeUsl, curRank)
               : "画像数(譜) SL[ -- ], RJ[ -- ] / ALL[ -- ] / 現[ -- ]";
-    status.allCounts = printed("画像数(全) SL[% 4d], RJ[% 4d] / ALL[% 4d] / 現[% 4d]", allSel,
+    status.allCounts = printfFormat("画像数(全) SL[% 4d], RJ[% 4d] / ALL[% 4d] / 現[% 4d]", allSel,
                                allUsl, allSel + allUsl, current);
     return status;
 }

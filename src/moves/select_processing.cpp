@@ -1,6 +1,6 @@
+#include "model/printf_format.h"
 #include "moves/select_processing.h"
 
-#include <cstdio>
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/board_image.h"
@@ -10,12 +10,6 @@ namespace kivo {
 
 namespace {
 
-template <typename... Values>
-std::string printed(const char* format, Values... values) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
 
 int countChangedAtMost(const cv::Mat& diff, int level, const IppParams& ipp, int stopAbove) {
     cv::Mat mask;
@@ -131,7 +125,7 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
         }
         if (++progress == 50) {
             progress = 0;
-            host.appendProgress(printed("処理%d/全画像%d: SEL%d USL%d(SM%d IN%d)", counts.compared,
+            host.appendProgress(printfFormat("処理%d/全画像%d: SEL%d USL%d(SM%d IN%d)", counts.compared,
                                         counts.span, counts.sel, counts.sm + counts.in, counts.sm,
                                         counts.in));
         }
@@ -141,11 +135,11 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
             return counts;
         }
     }
-    host.appendProgress(printed("SEL画像 %d", counts.compared - counts.sm - counts.in));
-    host.appendProgress(printed("USL画像 %d", counts.sm + counts.in));
-    host.appendProgress(printed("  (同一局面(SM) %d)", counts.sm));
-    host.appendProgress(printed("  (写り込み(IN) %d)", counts.in));
-    host.appendProgress(printed("全画像数 %d", counts.compared));
+    host.appendProgress(printfFormat("SEL画像 %d", counts.compared - counts.sm - counts.in));
+    host.appendProgress(printfFormat("USL画像 %d", counts.sm + counts.in));
+    host.appendProgress(printfFormat("  (同一局面(SM) %d)", counts.sm));
+    host.appendProgress(printfFormat("  (写り込み(IN) %d)", counts.in));
+    host.appendProgress(printfFormat("全画像数 %d", counts.compared));
     return counts;
 }
 

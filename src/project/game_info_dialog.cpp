@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
-#include <cstdio>
 
 #include "model/lenient_number.h"
+#include "model/printf_format.h"
 #include "project/text_encoding.h"
 
 namespace kivo {
@@ -36,9 +36,7 @@ private:
 };
 
 QString oneDecimal(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
-    return text;
+    return QString::fromStdString(printfFormat("%.1f", static_cast<double>(value)));
 }
 
 int indexOfText(const QString& text, const char* const* texts, size_t count) {
@@ -148,9 +146,7 @@ void CEditDlg::storeInto(GameInfo& info) const {
     info.whitePlayer = white_->text().toStdString();
     info.place = place_->text().toStdString();
     const QDate date = date_->date();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-    info.date = text;
+    info.date = printfFormat("%04d-%02d-%02d", date.year(), date.month(), date.day());
     info.result = indexOfText(result_->currentText(), ResultTexts.data(), ResultTexts.size());
     info.margin = static_cast<float>(readLenientDouble(margin_->text().toStdString()));
     info.comment = comment_->text().toStdString();

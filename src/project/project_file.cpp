@@ -1,6 +1,6 @@
+#include "model/printf_format.h"
 #include "project/project_file.h"
 
-#include <cstdio>
 
 #include "analysis/board_image.h"
 #include "model/image_entry.h"
@@ -146,12 +146,6 @@ IppBlock readIppBlock(LineReader& reader) {
     return block;
 }
 
-template <typename... Values>
-std::string printed(const char* format, Values... values) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
 
 // Collects the file in UTF-8 and converts every piece, so that an error names its field.
 class FileBuilder {
@@ -276,22 +270,22 @@ std::string formatProjectFile(const IppTable& table, const GameInfo& info,
     for (const IppParams& entry : table.entries) {
         setCount += !entry.isUnset();
     }
-    out.fixed(printed("%d\n", setCount));
+    out.fixed(printfFormat("%d\n", setCount));
     for (int number = 0; number < kIppCount; ++number) {
         const IppParams& ipp = table.entries[static_cast<size_t>(number)];
         if (ipp.isUnset()) continue;
-        out.fixed(std::string(kBlockHeading) + "\n" + printed("%d\n", number));
+        out.fixed(std::string(kBlockHeading) + "\n" + printfFormat("%d\n", number));
         out.fixed(std::string(kCornersHeading) + "\n");
         for (const cv::Point2f& corner : ipp.corners) {
-            out.fixed(printed(" % d\t % d\n", static_cast<int>(corner.x), static_cast<int>(corner.y)));
+            out.fixed(printfFormat(" % d\t % d\n", static_cast<int>(corner.x), static_cast<int>(corner.y)));
         }
         out.fixed(std::string(kGridHeading) + "\n");
-        out.fixed(printed(" % d\t % d\t % d\t % d\n", ipp.offsetX, ipp.offsetY, ipp.addWidth,
+        out.fixed(printfFormat(" % d\t % d\t % d\t % d\n", ipp.offsetX, ipp.offsetY, ipp.addWidth,
                           ipp.addHeight));
         out.fixed(std::string(kThresholdHeading) + "\n");
-        out.fixed(printed(" % d\t % d\t % d\t % d\n", ipp.intrusionLevel, ipp.blackLevel,
+        out.fixed(printfFormat(" % d\t % d\t % d\t % d\n", ipp.intrusionLevel, ipp.blackLevel,
                           ipp.intrusionCount, ipp.changeLevel));
-        out.fixed(std::string(kGammaHeading) + "\n" + printed(" %d\n", ipp.gamma));
+        out.fixed(std::string(kGammaHeading) + "\n" + printfFormat(" %d\n", ipp.gamma));
     }
 
     out.fixed(std::string(kGameInfoHeading) + "\n");
@@ -299,9 +293,9 @@ std::string formatProjectFile(const IppTable& table, const GameInfo& info,
         writeGameText(out, info, text);
     }
     out.fixed(std::string(kHandicapHeading) + "\n" +
-              printed(" % d\t % f\n", info.handicap, static_cast<double>(info.komi)));
+              printfFormat(" % d\t % f\n", info.handicap, static_cast<double>(info.komi)));
     out.fixed(std::string(kResultHeading) + "\n" +
-              printed(" % d\t % f\n", info.result, static_cast<double>(info.margin)));
+              printfFormat(" % d\t % f\n", info.result, static_cast<double>(info.margin)));
     for (const GameText& text : kTextsAfterNumbers) {
         writeGameText(out, info, text);
     }

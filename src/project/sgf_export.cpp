@@ -1,9 +1,9 @@
 #include "project/sgf_export.h"
 
-#include <cstdio>
 
 #include "analysis/board_image.h"
 #include "model/image_entry.h"
+#include "model/printf_format.h"
 #include "project/atomic_file.h"
 #include "project/new_project.h"
 
@@ -33,11 +33,7 @@ std::string property(const char* name, const std::string& value) {
     return std::string(name) + "[" + sgfEscape(value) + "]\n";
 }
 
-std::string oneDecimal(float value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
-    return buffer;
-}
+std::string oneDecimal(float value) { return printfFormat("%.1f", static_cast<double>(value)); }
 
 std::string resultProperty(const GameInfo& info) {
     switch (info.result) {
