@@ -2,7 +2,7 @@
 // same 12-megapixel photographs, measured in one run. Also the peak memory of select
 // processing over a short and a four times longer list.
 //
-//   pipeline_bench [PHOTOS]   (default 8 distinct photographs, 4000 x 3000)
+//   pipeline_bench [PHOTOS]   (default 24 distinct photographs, 4000 x 3000, of the demo game)
 // The memory figures come from two child runs ("pipeline_bench memory COPIES"), each in a
 // fresh process, over one and four copies of the photographs.
 #include <sys/resource.h>
@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <fstream>
+#include <iterator>
 #include <algorithm>
 #include <string>
 
@@ -102,7 +104,7 @@ int memoryRun(int copies) {
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "memory") return memoryRun(std::atoi(argv[2]));
-    const int photos = argc > 1 ? std::atoi(argv[1]) : 8;
+    const int photos = argc > 1 ? std::atoi(argv[1]) : 24;
     const cv::Size size(4000, 3000);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kivo_bench";
     std::filesystem::remove_all(folder);
@@ -111,8 +113,9 @@ int main(int argc, char** argv) {
     options.size = size;
     options.moveLimit = photos - 1;
     std::printf("rendering %d photographs of %d x %d ...\n", photos, size.width, size.height);
-    const auto frames = render::writeSeries(
-        render::movesFromList("pd dp pp dd qf nc fq cn jj jd jp dj pj"), options, folder);
+    std::ifstream sgf(KIVO_DEMO_GAME, std::ios::binary);
+    const std::string record((std::istreambuf_iterator<char>(sgf)), std::istreambuf_iterator<char>());
+    const auto frames = render::writeSeries(render::readSgfMainLine(record), options, folder);
     std::vector<std::string> names;
     for (const auto& frame : frames) names.push_back(frame.fileName);
     const double n = static_cast<double>(names.size());

@@ -32,6 +32,16 @@ void goToLine(Session& session, int index) {
     session.previousIndex = index >= 0 ? session.nearestSelAbove(index) : -1;
     displayPosition(session, 1);
     session.refreshStatusLines();
+    // The next "->" most likely shows the next SEL photograph: decode it while the user
+    // looks at this one.
+    if (index >= 0) {
+        const int next = firstSelBelow(session, index);
+        if (next >= 0) {
+            if (const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(next))) {
+                session.photos.prefetch(session.photoFolder, entry->fileName);
+            }
+        }
+    }
 }
 
 void onListSelectionChanged(Session& session) { goToLine(session, session.imageList.current()); }

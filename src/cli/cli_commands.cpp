@@ -400,8 +400,7 @@ int runSubcommand(const std::string& name, const std::vector<std::string>& args)
         std::cout << "usage: kivo-cli " << command.usage << "\n";
         return 0;
     }
-    std::set<std::string> values = command.values;
-    const Arguments arguments(args, values, command.flags);
+    const Arguments arguments(args, command.values, command.flags);
     if (!arguments.corners().empty() && name != "ipp" && name != "auto") {
         throw UsageError("--corners is an option of ipp and auto");
     }

@@ -26,7 +26,7 @@ bool loadIppPhoto(Session& session) {
         return false;
     }
     const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(c));
-    session.ippPhoto = entry ? loadPhoto(session.photoFolder, entry->fileName) : cv::Mat();
+    session.ippPhoto = entry ? session.photos.load(session.photoFolder, entry->fileName) : cv::Mat();
     session.windows.show(BoardWindow::Previous, session.backgroundImage);
     if (session.ippPhoto.empty()) {
         session.prompter.warn((entry ? entry->fileName : std::string("?")) + " を読み込めません");
