@@ -122,9 +122,13 @@ int main(int argc, char** argv) {
 
     // Warm the file cache, then the baseline.
     for (const auto& name : names) cv::imread((folder / name).string());
-    const double imread = secondsOf([&] {
-        for (const auto& name : names) cv::imread((folder / name).string(), cv::IMREAD_COLOR);
-    }) / n;
+    // The baseline is taken before and after the work and averaged: the machine is shared.
+    const auto bareImread = [&] {
+        return secondsOf([&] {
+            for (const auto& name : names) cv::imread((folder / name).string(), cv::IMREAD_COLOR);
+        }) / n;
+    };
+    const double imreadBefore = bareImread();
 
     Bench sequential;
     fillLines(sequential, names, folder, size);
@@ -174,7 +178,10 @@ int main(int argc, char** argv) {
         writeSgf(game, folder / "bench.sgf", derive.prompter, [](int) {});
     }) / n;
 
-    std::printf("\nbaseline imread of one photograph: %.1f ms\n\n", imread * 1000);
+    const double imreadAfter = bareImread();
+    const double imread = (imreadBefore + imreadAfter) / 2;
+    std::printf("\nbaseline imread of one photograph: %.1f ms (%.1f before, %.1f after)\n\n",
+                imread * 1000, imreadBefore * 1000, imreadAfter * 1000);
     std::printf("%-46s %9s %7s\n", "work per photograph", "ms", "ratio");
     auto row = [&](const char* name, double seconds) {
         std::printf("%-46s %9.1f %7.2f\n", name, seconds * 1000, seconds / imread);

@@ -5,5 +5,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" test
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build "$root/build" -j "$(nproc)"
-cd "$root/build"
-ctest --output-on-failure -j "$(nproc)"
+(cd "$root/build" && ctest --output-on-failure -j "$(nproc)")
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer. Qt and fontconfig
+# keep allocations until exit, so leak reports are off. KIVO_SKIP_SANITIZERS=1 skips it.
+if [[ "${KIVO_SKIP_SANITIZERS:-0}" != 1 ]]; then
+    export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+    cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+        -DKIVO_SANITIZE=ON
+    cmake --build "$root/build-asan" -j "$(nproc)" --target all
+    (cd "$root/build-asan" && ctest --output-on-failure -j "$(nproc)")
+fi

@@ -72,6 +72,18 @@ const IppParams* usableIpp(const Session& session, LoadedPhoto& loaded) {
     return ipp;
 }
 
+// warpBoard, reusing the last result for the same photograph and transform.
+cv::Mat warpRemembered(Session& session, const cv::Mat& photo, const IppParams& ipp) {
+    WarpedBoard& last = session.lastWarp;
+    if (last.photo.data == photo.data && last.photo.size() == photo.size() &&
+        last.transform.size() == ipp.transform.size() &&
+        cv::norm(last.transform, ipp.transform, cv::NORM_INF) == 0.0) {
+        return last.board;
+    }
+    last = {photo, ipp.transform.clone(), warpBoard(photo, ipp)};
+    return last.board;
+}
+
 cv::Mat shownOrBackground(const Session& session, const cv::Mat& picture) {
     return picture.empty() ? session.backgroundImage : picture;
 }
@@ -180,7 +192,7 @@ void displayPosition(Session& session, int deriveMoves) {
     const IppParams* p = hasPrevious ? usableIpp(session, previous) : nullptr;
     cv::Mat previousBoard;
     if (p) {
-        previousBoard = applyGamma(warpBoard(previous.photo, *p), *p);
+        previousBoard = applyGamma(warpRemembered(session, previous.photo, *p), *p);
     }
     if (!c) {
         showBoth(session, current.photo, currentTitle + current.note, previousBoard,
@@ -188,7 +200,7 @@ void displayPosition(Session& session, int deriveMoves) {
         return;
     }
 
-    const cv::Mat analysisCopy = warpBoard(current.photo, *c);
+    const cv::Mat analysisCopy = warpRemembered(session, current.photo, *c);
     cv::Mat board = applyGamma(analysisCopy, *c);
     if (session.display.showGrid) {
         for (int k = 0; k < kIntersections; ++k) drawCell(board, *c, k, kGridColour);
@@ -249,6 +261,7 @@ void resetForProject(Session& session) {
     session.photoFolderCopy = session.photoFolder;
     session.recoveryShown = 0;
     session.photos.clear();
+    session.lastWarp = WarpedBoard();
     displayPosition(session, 1);
     session.refreshStatusLines();
 }

@@ -34,6 +34,14 @@ struct ZoomState {
     cv::Mat transform;           // the zoomed view's perspective, 3 x 3
 };
 
+// The last straightened board, so that the photograph that moves from "現局面" to
+// "前局面" is not warped again. The photograph is held, so its pixels cannot be reused.
+struct WarpedBoard {
+    cv::Mat photo;
+    cv::Mat transform;
+    cv::Mat board;
+};
+
 // The last mouse event on "現局面", kept until the view paints.
 struct BoardClick {
     int x = 0;
@@ -69,6 +77,7 @@ struct Session {
     ZoomState zoom;
     cv::Mat backgroundImage;
     PhotoLoader photos;  // decoded photographs shared by display, selection and derivation
+    WarpedBoard lastWarp;
     std::string currentWindowName = "現局面";
     std::string previousWindowName = "前局面";
 
