@@ -31,11 +31,7 @@ void PerspectivePicking::clearList() {
     page_.cornerListChanged(cornerList_);
 }
 
-void PerspectivePicking::showFrame(ZoomAction action, int x, int y) {
-    showFrameResult(action, x, y);
-}
-
-bool PerspectivePicking::showFrameResult(ZoomAction action, int x, int y) {
+bool PerspectivePicking::showFrame(ZoomAction action, int x, int y) {
     return showZoomFrame(session_, x, y, zoomFactor_, action, pickedCount_, pickedCorners_.data());
 }
 
@@ -145,7 +141,7 @@ void PerspectivePicking::handlePaint() {
         }
     } else if (event == kMouseLeftDown && dragging_ == 0) {
         dragging_ = 1;
-        if (showFrameResult(ZoomAction::GrabFrame, x, y)) {
+        if (showFrame(ZoomAction::GrabFrame, x, y)) {
             dragStart_ = cv::Point2f(static_cast<float>(x), static_cast<float>(y));
         } else {
             dragging_ = 0;

@@ -55,8 +55,7 @@ private:
     void clearList();
     void recordCorner(cv::Point2f corner);
     void finishPicking();
-    void showFrame(ZoomAction action, int x = 0, int y = 0);
-    bool showFrameResult(ZoomAction action, int x, int y);
+    bool showFrame(ZoomAction action, int x = 0, int y = 0);
 
     Session& session_;
     PickingPage& page_;
