@@ -6,8 +6,8 @@ set -euo pipefail
 build_packages=(cmake g++ make pkg-config libopencv-dev qtbase5-dev)
 # GNU Go and sgf2dg read back the SGF files the tests write.
 test_packages=(libgtest-dev gnugo sgf2dg)
-# Japanese text on screen.
-run_packages=(fonts-noto-cjk)
+# Japanese text on screen, and Qt's own dialogs in Japanese.
+run_packages=(fonts-noto-cjk qttranslations5-l10n)
 
 case "${1:-test}" in
     test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;

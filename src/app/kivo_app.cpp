@@ -1,6 +1,8 @@
 // kivo: the desktop program. Opens the project given on the command line, if any.
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QSettings>
+#include <QTranslator>
 #include <cstdio>
 
 #include "app/app_icon.h"
@@ -8,6 +10,11 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program speaks Japanese whatever the system's language: Qt's own dialogs too.
+    QTranslator qtTexts;
+    if (qtTexts.load("qtbase_ja", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
     QApplication::setOrganizationName("KivoProject");
     QApplication::setApplicationName("kivo");
     QApplication::setWindowIcon(kivo::makeAppIcon());

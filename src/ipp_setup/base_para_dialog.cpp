@@ -15,6 +15,8 @@ CBaseParaDlg::CBaseParaDlg(Session& session, IppDialogMode mode, QWidget* parent
     : QDialog(parent), session_(session), tabs_(new QTabWidget(this)) {
     setObjectName("ippDialog");
     setWindowTitle(ippDialogTitle(static_cast<int>(mode)));
+    // Modal for the main window only: the corners are clicked in the board window.
+    setWindowModality(Qt::WindowModal);
     setFixedSize(dialogUnits(this, 0, 0, 231, 189).size());
     tabs_->setGeometry(dialogUnits(this, 7, 7, 217, 160));
     session.workIpp.copyInto(savedIpp_);

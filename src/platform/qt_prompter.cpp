@@ -1,5 +1,6 @@
 #include "platform/qt_prompter.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 #include "app/abort_ignore_box.h"
@@ -34,6 +35,13 @@ PromptAnswer QtPrompter::ask(PromptKind kind, const std::string& text) {
             break;
         case PromptKind::AbortIgnore:
             break;
+    }
+    // The button texts of a Japanese system, whatever the language of this one.
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "キャンセル"},
+        {QMessageBox::Yes, "はい(&Y)"}, {QMessageBox::No, "いいえ(&N)"}};
+    for (const auto& [button, caption] : captions) {
+        if (QAbstractButton* shown = box.button(button)) shown->setText(caption);
     }
     switch (box.exec()) {
         case QMessageBox::Yes: return PromptAnswer::Yes;

@@ -229,3 +229,40 @@ TEST_F(IppDialogTest, GammaPageClampsAndPreviews) {
 
 }  // namespace
 }  // namespace kivo
+
+namespace kivo {
+namespace {
+
+// While the IPP dialog is open the board window must still take clicks: they are the
+// corners.
+TEST(IppDialogModalityTest, BoardWindowTakesClicksWhileTheDialogIsOpen) {
+    testing_support::FrameFixture f;
+    f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+    Session& s = f.session();
+    s.photoFolder = f.folder.path();
+    testing_support::writeFlatBoardPhoto(f.folder.path() / "a.jpg", {{72, 'B'}});
+    s.imageList.append(" x   a.jpg; -1;   ;");
+    s.imageList.select(0);
+    std::vector<std::string> lines;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CBaseParaDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->perspectivePage()->findChild<QPushButton*>("startPickingButton")->click();
+        // Through the window system, as a real click comes, so that modality applies.
+        QWidget* board = f.frame->view().boardWindows().mouseWidget(BoardWindow::Current);
+        QWidget* window = board->window();
+        const QPoint at = board->mapTo(window, QPoint(board->width() / 3, board->height() / 3));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        dialog->perspectivePage()->repaint();
+        lines = itemsOf(dialog->perspectivePage()->cornerList());
+        dialog->reject();
+    });
+    f.frame->view().runSetBaseIpp();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].rfind("[第1隅] : x=", 0), 0u) << lines[2];
+}
+
+}  // namespace
+}  // namespace kivo
