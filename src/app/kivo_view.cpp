@@ -148,10 +148,11 @@ void CkivoView::resizeEvent(QResizeEvent* event) {
 void CkivoView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     handleViewPaint(*session_);
-    // After a click in a board window the view's keys must work at once.
-    QWidget* top = window();
-    if (QApplication::activeModalWidget() == nullptr && top && !top->isActiveWindow()) {
-        top->activateWindow();
+    // After a click in a board window the view's keys must work at once. Only a window of
+    // this program gives the focus back; another program's window keeps it.
+    QWidget* active = QApplication::activeWindow();
+    if (QApplication::activeModalWidget() == nullptr && active && active != window()) {
+        window()->activateWindow();
         setFocus();
     }
 }

@@ -67,6 +67,8 @@ void enterMoveAt(Session& session, double px, double py) {
     list.select(current);
     session.syncPositionSlider();
     displayPosition(session, 0);
+    // The move count of the status line changed with the line.
+    session.refreshStatusLines();
 }
 
 }  // namespace kivo

@@ -42,6 +42,7 @@ TEST_F(ManualMoveTest, PaintRegistersTheHandlerAndAClickAppendsAMove) {
     EXPECT_EQ(f.list.current(), 1);
     EXPECT_EQ(f.surface.sliderPosition, 500);
     EXPECT_EQ(f.windows.title(BoardWindow::Current), "現局面 b.jpg");
+    EXPECT_EQ(f.surface.status.position, "現局面：-- ～ -- 手( 1) / 総 -- 手");
 
     click(53 + 34 * 4 + 10, 19 + 34 * 3 + 5);
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"着手点重複です"});
