@@ -1,15 +1,36 @@
 // kivo: the desktop program. Opens the project given on the command line, if any.
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTranslator>
 #include <cstdio>
+#include <exception>
 
 #include "app/app_icon.h"
 #include "app/main_frame.h"
 
+namespace {
+
+// A failure inside a command is reported, not a crash: the project in memory stays usable
+// and can still be saved.
+class KivoApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            QMessageBox::warning(activeWindow(), "kivo", QString("処理を続けられません: ") + error.what());
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    KivoApplication app(argc, argv);
     // The program speaks Japanese whatever the system's language: Qt's own dialogs too.
     QTranslator qtTexts;
     if (qtTexts.load("qtbase_ja", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {

@@ -99,6 +99,9 @@ void showZoomedView(Session& session, float zoom, int count, const cv::Point2f* 
 }
 
 cv::Point2f unzoom(const Session& session, cv::Point2f zoomed) {
+    if (session.zoom.transform.empty()) {
+        return zoomed;  // nothing was zoomed: there was no photograph to show
+    }
     const cv::Matx33d inverse = cv::Matx33d(session.zoom.transform).inv(cv::DECOMP_LU);
     const cv::Vec3d p = inverse * cv::Vec3d(zoomed.x, zoomed.y, 1.0);
     return {static_cast<float>(p[0] / p[2]), static_cast<float>(p[1] / p[2])};

@@ -133,6 +133,18 @@ TEST_F(PickingTest, ClickWithoutDraggingZoomsInAndMapsBack) {
     EXPECT_FALSE(picking->zoomedIn());
 }
 
+TEST(PickingWithoutPhotographTest, ZoomingWithNothingToShowIsHarmless) {
+    SessionFixture f;
+    RecordingPage page;
+    PerspectivePicking picking(f.session, page);
+    picking.startPicking();
+    picking.setZoomCheck(true);
+    picking.toggleZoomedIn();
+    f.windows.mouse(BoardWindow::Current, kMouseLeftDown, 40, 30);
+    picking.handlePaint();
+    EXPECT_EQ(page.lines.back(), "[第1隅] : x=40, y=30");
+}
+
 TEST(GridButtonsTest, Limits) {
     IppParams ipp;
     int accepted = 0;
