@@ -50,7 +50,7 @@ CSetComvTab::CSetComvTab(Session& session, QWidget* parent)
                 [this, i] { picking_->chooseZoom(static_cast<float>(i + 2)); });
     }
     zoomRadios_[0]->setChecked(true);
-    picking_ = std::make_unique<PerspectivePicking>(session, *this);
+    picking_ = std::make_unique<CornerPicking>(session, *this);
     connect(startButton_, &QPushButton::clicked, this, [this] { picking_->startPicking(); });
     connect(cancelButton_, &QPushButton::clicked, this, [this] { picking_->cancelPicking(); });
     connect(zoomCheck_, &QCheckBox::clicked, this, [this](bool ticked) { picking_->setZoomCheck(ticked); });

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ipp_setup/ipp_pages.h"
-#include "ipp_setup/perspective_picking.h"
+#include "ipp_setup/corner_picking.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,7 +22,7 @@ class CSetComvTab : public QWidget, public PickingPage {
     Q_OBJECT
 public:
     CSetComvTab(Session& session, QWidget* parent);
-    PerspectivePicking& picking() { return *picking_; }
+    CornerPicking& picking() { return *picking_; }
 
     void pickStateChanged(int pickState) override;
     void cornerListChanged(const std::vector<std::string>& lines) override;
@@ -36,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::unique_ptr<PerspectivePicking> picking_;
+    std::unique_ptr<CornerPicking> picking_;
     QListWidget* cornerList_;
     QPushButton* startButton_;
     QPushButton* cancelButton_;

@@ -1,4 +1,4 @@
-#include "ipp_setup/perspective_picking.h"
+#include "ipp_setup/corner_picking.h"
 
 
 #include "ipp_setup/ipp_preview.h"
@@ -6,36 +6,36 @@
 
 namespace kivo {
 
-PerspectivePicking::PerspectivePicking(Session& session, PickingPage& page)
+CornerPicking::CornerPicking(Session& session, PickingPage& page)
     : session_(session), page_(page) {
     pickedCorners_.fill(cv::Point2f(-1.0f, -1.0f));
     takeSavedIpp();
 }
 
-PerspectivePicking::~PerspectivePicking() {
+CornerPicking::~CornerPicking() {
     if (callbackSet_) session_.windows.clearMouseHandler(BoardWindow::Current);
 }
 
-void PerspectivePicking::setPickState(int state) {
+void CornerPicking::setPickState(int state) {
     pickState_ = state;
     page_.pickStateChanged(state);
 }
 
-void PerspectivePicking::appendLine(const std::string& line) {
+void CornerPicking::appendLine(const std::string& line) {
     cornerList_.push_back(line);
     page_.cornerListChanged(cornerList_);
 }
 
-void PerspectivePicking::clearList() {
+void CornerPicking::clearList() {
     cornerList_.clear();
     page_.cornerListChanged(cornerList_);
 }
 
-bool PerspectivePicking::showFrame(ZoomAction action, int x, int y) {
+bool CornerPicking::showFrame(ZoomAction action, int x, int y) {
     return showZoomFrame(session_, x, y, zoomFactor_, action, pickedCount_, pickedCorners_.data());
 }
 
-void PerspectivePicking::startPicking() {
+void CornerPicking::startPicking() {
     pickPending_ = 0;
     if (callbackSet_ == 0) {
         session_.windows.setMouseHandler(BoardWindow::Current, [this](int event, int x, int y, int flags) {
@@ -54,7 +54,7 @@ void PerspectivePicking::startPicking() {
     setPickState(1);
 }
 
-void PerspectivePicking::cancelPicking() {
+void CornerPicking::cancelPicking() {
     pickedCount_ = 0;
     pickPending_ = 0;
     session_.windows.clearMouseHandler(BoardWindow::Current);
@@ -68,7 +68,7 @@ void PerspectivePicking::cancelPicking() {
     setPickState(0);
 }
 
-void PerspectivePicking::setZoomCheck(bool ticked) {
+void CornerPicking::setZoomCheck(bool ticked) {
     zoomCheck_ = ticked ? 1 : 0;
     if (ticked) {
         showFrame(ZoomAction::PlaceFrame);
@@ -78,7 +78,7 @@ void PerspectivePicking::setZoomCheck(bool ticked) {
     }
 }
 
-void PerspectivePicking::toggleZoomedIn() {
+void CornerPicking::toggleZoomedIn() {
     zoomedIn_ = zoomedIn_ ? 0 : 1;
     if (zoomedIn_) {
         showZoomedView(session_, zoomFactor_, pickedCount_, pickedCorners_.data());
@@ -91,12 +91,12 @@ void PerspectivePicking::toggleZoomedIn() {
     }
 }
 
-void PerspectivePicking::chooseZoom(float factor) {
+void CornerPicking::chooseZoom(float factor) {
     zoomFactor_ = factor;
     showFrame(ZoomAction::RefitFrame);
 }
 
-void PerspectivePicking::onPickMouse(int event, int x, int y, int flags) {
+void CornerPicking::onPickMouse(int event, int x, int y, int flags) {
     if (pickPending_ == 1) return;
     pickEvent_ = {x, y, event, flags};
     if (event == kMouseLeftDown || ((event == kMouseMove || event == kMouseLeftUp) && dragging_ == 1)) {
@@ -105,14 +105,14 @@ void PerspectivePicking::onPickMouse(int event, int x, int y, int flags) {
     }
 }
 
-void PerspectivePicking::recordCorner(cv::Point2f corner) {
+void CornerPicking::recordCorner(cv::Point2f corner) {
     appendLine(printfFormat("[第%d隅] : x=%d, y=%d", pickedCount_ + 1, static_cast<int>(corner.x),
                             static_cast<int>(corner.y)));
     pickedCorners_[static_cast<size_t>(pickedCount_)] = corner;
     ++pickedCount_;
 }
 
-void PerspectivePicking::handlePaint() {
+void CornerPicking::handlePaint() {
     if (pickPending_ == 0) return;
     const int x = pickEvent_.x;
     const int y = pickEvent_.y;
@@ -164,7 +164,7 @@ void PerspectivePicking::handlePaint() {
     pickPending_ = 0;
 }
 
-void PerspectivePicking::finishPicking() {
+void CornerPicking::finishPicking() {
     appendLine("４隅点の指定終了\n");
     pickedCount_ = 0;
     IppParams& ipp = session_.workIpp;

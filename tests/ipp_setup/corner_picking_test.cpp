@@ -1,4 +1,4 @@
-#include "ipp_setup/perspective_picking.h"
+#include "ipp_setup/corner_picking.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
         f.session.ippPhoto = cv::Mat(3000, 4000, CV_8UC3, cv::Scalar(90, 160, 200));
         f.session.workIpp.offsetX = 3;
         f.session.workIpp.setGamma(140);
-        picking = std::make_unique<PerspectivePicking>(f.session, page);
+        picking = std::make_unique<CornerPicking>(f.session, page);
     }
     // A click as it arrives from the window, then the page's paint.
     void press(int x, int y) {
@@ -44,7 +44,7 @@ protected:
     }
     SessionFixture f;
     RecordingPage page;
-    std::unique_ptr<PerspectivePicking> picking;
+    std::unique_ptr<CornerPicking> picking;
 };
 
 TEST_F(PickingTest, FourClicksSetTheCornersInPickingOrder) {
@@ -136,7 +136,7 @@ TEST_F(PickingTest, ClickWithoutDraggingZoomsInAndMapsBack) {
 TEST(PickingWithoutPhotographTest, ZoomingWithNothingToShowIsHarmless) {
     SessionFixture f;
     RecordingPage page;
-    PerspectivePicking picking(f.session, page);
+    CornerPicking picking(f.session, page);
     picking.startPicking();
     picking.setZoomCheck(true);
     picking.toggleZoomedIn();

@@ -24,10 +24,10 @@ public:
     virtual void requestRepaint() = 0;
 };
 
-class PerspectivePicking {
+class CornerPicking {
 public:
-    PerspectivePicking(Session& session, PickingPage& page);
-    ~PerspectivePicking();
+    CornerPicking(Session& session, PickingPage& page);
+    ~CornerPicking();
 
     // The IPP as the dialog opened, for No after four corners.
     void takeSavedIpp() { session_.workIpp.copyInto(savedIpp_); }
