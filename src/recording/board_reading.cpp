@@ -1,0 +1,180 @@
+#include "recording/board_reading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+namespace kivo {
+
+namespace {
+
+struct Patch {
+    float lightness = 0.0f;
+    float saturation = 0.0f;
+};
+
+// The brighter half of a square patch: grid lines and star points are thin and dark, so
+// they fall into the other half and do not make an empty intersection look like a stone.
+Patch readPatch(const cv::Mat& board, const cv::Mat& grey, float cx, float cy, float half,
+                std::vector<std::pair<uchar, cv::Vec3b>>& pixels) {
+    const cv::Rect wanted(static_cast<int>(std::lround(cx - half)), static_cast<int>(std::lround(cy - half)),
+                          static_cast<int>(std::lround(2 * half)) + 1, static_cast<int>(std::lround(2 * half)) + 1);
+    const cv::Rect area = wanted & cv::Rect(0, 0, board.cols, board.rows);
+    Patch patch;
+    if (area.empty()) return patch;
+    pixels.clear();
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const uchar* g = grey.ptr<uchar>(y);
+        const cv::Vec3b* c = board.ptr<cv::Vec3b>(y);
+        for (int x = area.x; x < area.x + area.width; ++x) pixels.emplace_back(g[x], c[x]);
+    }
+    const auto middle = pixels.begin() + static_cast<std::ptrdiff_t>(pixels.size() / 2);
+    std::nth_element(pixels.begin(), middle, pixels.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    cv::Vec3f sum(0, 0, 0);
+    float light = 0.0f;
+    for (auto it = middle; it != pixels.end(); ++it) {
+        light += it->first;
+        sum += cv::Vec3f(it->second[0], it->second[1], it->second[2]);
+    }
+    const float n = static_cast<float>(pixels.end() - middle);
+    const float high = std::max({sum[0], sum[1], sum[2]}) / n;
+    const float low = std::min({sum[0], sum[1], sum[2]}) / n;
+    patch.lightness = light / n;
+    patch.saturation = high > 0.0f ? (high - low) / high : 0.0f;
+    return patch;
+}
+
+float median(std::vector<float>& values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Two-means on one feature: the centres start at their priors and move to the data. A
+// cluster is only learnt when the data really has two: too few members, or two halves of
+// one hump (a gap under three spreads), leave the missing cluster at its prior, so that
+// an empty board or a position with no white stone still reads.
+std::pair<float, float> twoMeans(const std::vector<float>& values, float low, float high, int minMembers) {
+    const float lowPrior = low, highPrior = high;
+    bool bothSeen = false;
+    double spread = 0;
+    for (int round = 0; round < 20; ++round) {
+        const float cut = (low + high) / 2;
+        double sum[2] = {0, 0}, squares[2] = {0, 0};
+        int count[2] = {0, 0};
+        for (float v : values) {
+            const int side = v < cut ? 0 : 1;
+            sum[side] += v;
+            squares[side] += double(v) * v;
+            ++count[side];
+        }
+        const float newLow = count[0] >= minMembers ? static_cast<float>(sum[0] / count[0]) : low;
+        const float newHigh = count[1] >= minMembers ? static_cast<float>(sum[1] / count[1]) : high;
+        bothSeen = count[0] >= minMembers && count[1] >= minMembers;
+        double variance = 0;
+        for (int side = 0; side < 2; ++side) {
+            if (count[side] > 0) variance += squares[side] - sum[side] * sum[side] / count[side];
+        }
+        spread = std::sqrt(variance / std::max<size_t>(values.size(), 1));
+        if (newLow == low && newHigh == high) break;
+        low = newLow;
+        high = newHigh;
+    }
+    if (bothSeen && high - low > 3 * spread) return {low, high};
+    // One hump: it belongs to whichever prior lies nearer its mean.
+    double mean = 0;
+    for (float v : values) mean += v;
+    mean /= std::max<size_t>(values.size(), 1);
+    if (values.empty()) return {lowPrior, highPrior};
+    return std::abs(mean - lowPrior) < std::abs(mean - highPrior) ? std::pair<float, float>{static_cast<float>(mean), highPrior}
+                                                                 : std::pair<float, float>{lowPrior, static_cast<float>(mean)};
+}
+
+}  // namespace
+
+BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const RecordingOptions& options) {
+    CV_Assert(board.type() == CV_8UC3);
+    cv::Mat grey;
+    cv::cvtColor(board, grey, cv::COLOR_BGR2GRAY);
+    const float w = static_cast<float>(ipp.gridRight - ipp.gridLeft + ipp.addWidth) / 18.0f;
+    const float h = static_cast<float>(ipp.gridBottom - ipp.gridTop + ipp.addHeight) / 18.0f;
+    const float left = static_cast<float>(ipp.gridLeft + ipp.offsetX);
+    const float top = static_cast<float>(ipp.gridTop + ipp.offsetY);
+    const float spacing = std::min(w, h);
+    std::vector<std::pair<uchar, cv::Vec3b>> pixels;
+
+    BoardFeatures features;
+    for (int row = 0; row <= kBoardLines; ++row) {
+        for (int col = 0; col <= kBoardLines; ++col) {
+            const Patch patch = readPatch(board, grey, left + (static_cast<float>(col) - 0.5f) * w,
+                                          top + (static_cast<float>(row) - 0.5f) * h,
+                                          options.woodPatch * spacing, pixels);
+            features.wood[static_cast<size_t>(row * (kBoardLines + 1) + col)] = {patch.lightness, patch.saturation};
+        }
+    }
+    for (int k = 0; k < kIntersections; ++k) {
+        const int row = k / kBoardLines, col = k % kBoardLines;
+        const Patch patch = readPatch(board, grey, left + static_cast<float>(col) * w,
+                                      top + static_cast<float>(row) * h, options.pointPatch * spacing, pixels);
+        // The wood of the 4 x 4 square centres around the point: a stone set a little off
+        // its point may cover one of the nearest four, never most of sixteen.
+        std::vector<float> light, saturation;
+        for (int r = std::max(row - 1, 0); r <= std::min(row + 2, kBoardLines); ++r) {
+            for (int c = std::max(col - 1, 0); c <= std::min(col + 2, kBoardLines); ++c) {
+                const WoodSample& wood = features.wood[static_cast<size_t>(r * (kBoardLines + 1) + c)];
+                light.push_back(wood.lightness);
+                saturation.push_back(wood.saturation);
+            }
+        }
+        features.lightRatio[static_cast<size_t>(k)] = patch.lightness / std::max(median(light), 1.0f);
+        features.saturationRatio[static_cast<size_t>(k)] =
+            patch.saturation / std::max(median(saturation), 0.02f);
+    }
+    return features;
+}
+
+ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& photos,
+                                    const RecordingOptions& options) {
+    std::vector<float> light;
+    for (const BoardFeatures* photo : photos) {
+        light.insert(light.end(), photo->lightRatio.begin(), photo->lightRatio.end());
+    }
+    ReadingCalibration calibration;
+    std::tie(calibration.blackCentre, calibration.lightCentre) =
+        twoMeans(light, options.blackPrior, options.emptyPrior, options.minClusterPoints);
+    std::vector<float> saturation;
+    for (const BoardFeatures* photo : photos) {
+        for (int k = 0; k < kIntersections; ++k) {
+            if (photo->lightRatio[static_cast<size_t>(k)] >= calibration.blackCut()) {
+                saturation.push_back(photo->saturationRatio[static_cast<size_t>(k)]);
+            }
+        }
+    }
+    std::tie(calibration.whiteCentre, calibration.emptyCentre) =
+        twoMeans(saturation, options.whitePrior, options.emptyPrior, options.minClusterPoints);
+    return calibration;
+}
+
+BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& calibration,
+                       const RecordingOptions& options) {
+    BoardReading reading;
+    const float blackGap = calibration.lightCentre - calibration.blackCentre;
+    const float whiteGap = calibration.emptyCentre - calibration.whiteCentre;
+    for (size_t k = 0; k < kIntersections; ++k) {
+        const float light = features.lightRatio[k];
+        const float saturation = features.saturationRatio[k];
+        if (light < calibration.blackCut()) {
+            reading.stones[k] = Stone::Black;
+            reading.doubtful[k] = calibration.blackCut() - light < options.doubtMargin * blackGap;
+            continue;
+        }
+        reading.stones[k] = saturation < calibration.whiteCut() ? Stone::White : Stone::Empty;
+        reading.doubtful[k] = light - calibration.blackCut() < options.doubtMargin * blackGap ||
+                              std::abs(saturation - calibration.whiteCut()) < options.doubtMargin * whiteGap;
+    }
+    return reading;
+}
+
+}  // namespace kivo

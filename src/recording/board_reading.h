@@ -1,0 +1,58 @@
+// Reading a straightened board as empty, black or white at every intersection. Each
+// intersection is measured against the wood right beside it (the centres of the four grid
+// squares around it, which no stone ever covers), so the light across the board and its
+// drift over the game cancel out; the cuts between the three readings are then calibrated
+// from the photographs of each IPP stretch.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "model/ipp_params.h"
+#include "recording/go_board.h"
+#include "recording/recording_options.h"
+
+namespace kivo {
+
+constexpr int kWoodSamples = (kBoardLines + 1) * (kBoardLines + 1);
+
+// One wood sample: lightness 0..255 and saturation 0..1.
+struct WoodSample {
+    float lightness = 0.0f;
+    float saturation = 0.0f;
+};
+
+// What one photograph shows, reduced to what the recording needs.
+struct BoardFeatures {
+    std::array<float, kIntersections> lightRatio{};       // intersection lightness / local wood's
+    std::array<float, kIntersections> saturationRatio{};  // intersection saturation / local wood's
+    std::array<WoodSample, kWoodSamples> wood{};  // grid-square centres, row-major, half a spacing outside the grid included
+};
+
+// Measures a 684 x 684 BGR board straightened with ipp (its grid and offsets apply).
+BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const RecordingOptions& options);
+
+// The cuts between the readings, learnt from one stretch's photographs.
+struct ReadingCalibration {
+    float blackCentre = 0.3f;  // lightness ratio
+    float lightCentre = 1.0f;  // lightness ratio of everything that is not black
+    float whiteCentre = 0.2f;  // saturation ratio
+    float emptyCentre = 1.0f;  // saturation ratio
+    float blackCut() const { return (blackCentre + lightCentre) / 2; }
+    float whiteCut() const { return (whiteCentre + emptyCentre) / 2; }
+};
+
+ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& photos,
+                                    const RecordingOptions& options);
+
+struct BoardReading {
+    std::array<Stone, kIntersections> stones{};
+    std::array<bool, kIntersections> doubtful{};  // too close to a cut to trust
+};
+
+BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& calibration,
+                       const RecordingOptions& options);
+
+}  // namespace kivo

@@ -1,0 +1,32 @@
+// The tuning of the automatic recording, in one place. Ratios are to the board's own wood
+// next to the intersection, so they hold under any light and on any board colour.
+#pragma once
+
+namespace kivo {
+
+struct RecordingOptions {
+    // Sampling, in grid spacings.
+    float pointPatch = 0.22f;  // half-side of the square read at an intersection
+    float woodPatch = 0.14f;   // half-side of the square read at the centre of a grid square
+
+    // Reading: where the clusters start before the photographs calibrate them.
+    float blackPrior = 0.3f;       // lightness ratio of a black stone to the wood
+    float emptyPrior = 1.0f;       // lightness and saturation ratio of an empty intersection
+    float whitePrior = 0.2f;       // saturation ratio of a white stone to the wood
+    int minClusterPoints = 12;     // fewer samples than this leave a cluster at its prior
+    int calibrationPhotos = 40;    // photographs of a stretch the calibration looks at
+    float doubtMargin = 0.12f;     // closer to a cut than this share of the gap is doubtful
+
+    // Something over the board: the wood between the intersections never holds a stone.
+    float woodLightTolerance = 0.14f;   // relative change of a wood sample's lightness
+    float woodSaturationTolerance = 0.12f;  // absolute change of its saturation
+    int woodDeviationsForIntrusion = 1;  // deviating wood samples that make an intrusion
+    float persistTolerance = 0.06f;  // a deviation that holds this well over the next photographs stays
+
+    // Following the game.
+    int maxMovesBetweenPhotos = 6;  // larger changes are not explained, only reported
+    int lateRemovalPhotos = 3;      // accepted photographs a captured stone may still be seen
+    int confirmAhead = 2;           // photographs that must show a new stone before it counts
+};
+
+}  // namespace kivo
