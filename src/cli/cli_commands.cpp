@@ -18,7 +18,9 @@
 #include "moves/game_range.h"
 #include "moves/select_processing.h"
 #include "project/new_project.h"
+#include "project/atomic_file.h"
 #include "project/project_commands.h"
+#include "recording/auto_recording.h"
 
 namespace kivo::cli {
 
@@ -233,6 +235,26 @@ SelectCounts selectFrom(CliProject& project, int from) {
     return counts;
 }
 
+// The automatic recording from line from, with the review list written where asked.
+RecordingSummary recordFrom(CliProject& project, int from, const std::optional<std::string>& reviewFile) {
+    project.requireBaseIpp();
+    ConsoleSelectHost host(project.list.count() - from);
+    std::cout << "自動記録 開始" << std::endl;
+    const RecordingSummary summary = runAutoRecording(project.session, from, host);
+    std::cout << (summary.stopped ? "自動記録 中止" : "自動記録 完了") << std::endl;
+    for (const ReviewEntry& entry : summary.review) {
+        std::cout << "要確認: " << entry.line << " " << entry.fileName << " " << entry.reason << "\n";
+    }
+    if (reviewFile) {
+        try {
+            writeFileAtomically(*reviewFile, formatReviewList(summary.review));
+        } catch (const FileWriteError& error) {
+            throw InputError(error.what());
+        }
+    }
+    return summary;
+}
+
 int deriveAll(CliProject& project) {
     project.requireBaseIpp();
     const std::vector<int> sel = project.selLines();
@@ -328,6 +350,20 @@ const std::map<std::string, Subcommand>& subcommands() {
               project.save();
               return counts.stopped ? 1 : 0;
           }}},
+        {"record",
+         {"record PROJECT [--from N] [--review FILE]\n"
+          "  automatic recording from line N (default 0): the positions, the moves by the rules of Go\n"
+          "  and the game's start and end; --review writes the photographs to look at (name TAB reason)",
+          {"--from", "--review"}, {}, [](const Arguments& a) {
+              CliProject project;
+              project.open(a.positional(0, "PROJECT"));
+              const auto from = a.value("--from");
+              const RecordingSummary summary =
+                  recordFrom(project, from ? project.lineArgument(*from, "--from") : 0, a.value("--review"));
+              project.save();
+              std::cout << summary.moves << " 手, 要確認 " << summary.review.size() << " 枚" << std::endl;
+              return summary.stopped ? 1 : 0;
+          }}},
         {"derive",
          {"derive PROJECT\n  derive moves into the SEL lines that have none, as \"->\" does", {}, {},
           [](const Arguments& a) {
@@ -367,13 +403,23 @@ const std::map<std::string, Subcommand>& subcommands() {
               return 0;
           }}},
         {"auto",
-         {"auto FOLDER --corners X,Y X,Y X,Y X,Y [-o OUT.sgf] [--force]\n"
-          "  new, ipp, select, range, derive and export in one go",
-          {"-o"}, {"--force"}, [](const Arguments& a) {
+         {"auto FOLDER --corners X,Y X,Y X,Y X,Y [--record [--review FILE]] [-o OUT.sgf] [--force]\n"
+          "  new, ipp, select, range, derive and export in one go; with --record the automatic\n"
+          "  recording replaces select and derive",
+          {"-o", "--review"}, {"--force", "--record"}, [](const Arguments& a) {
               const IppSettings settings = readIppSettings(a);
+              if (a.value("--review") && !a.flag("--record")) throw UsageError("--review goes with --record");
               CliProject project;
               const fs::path file = createProject(project, a.positional(0, "FOLDER"), std::nullopt, a.flag("--force"));
               setIpp(project, settings, std::nullopt);
+              if (a.flag("--record")) {
+                  const RecordingSummary summary = recordFrom(project, 0, a.value("--review"));
+                  project.save();
+                  if (summary.stopped) return 1;
+                  exportTo(project, a.value("-o"), "ignore");
+                  std::cout << "project: " << file.string() << std::endl;
+                  return 0;
+              }
               const SelectCounts counts = selectFrom(project, 0);
               if (counts.stopped) {
                   project.save();

@@ -14,11 +14,12 @@ constexpr const char* kUsage =
     "  ipp PROJECT --corners X,Y X,Y X,Y X,Y [--line N] [--thresholds A,B,C,D] [--gamma G]\n"
     "      [--offset DX,DY] [--add W,H]\n"
     "  select PROJECT [--from N]\n"
+    "  record PROJECT [--from N] [--review FILE]\n"
     "  derive PROJECT\n"
     "  range PROJECT [--start N] [--end N]\n"
     "  export PROJECT [-o OUT.sgf] [--on-mismatch ignore|abort]\n"
     "  status PROJECT\n"
-    "  auto FOLDER --corners X,Y X,Y X,Y X,Y [-o OUT.sgf] [--force]\n";
+    "  auto FOLDER --corners X,Y X,Y X,Y X,Y [--record [--review FILE]] [-o OUT.sgf] [--force]\n";
 
 }  // namespace
 

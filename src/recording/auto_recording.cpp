@@ -1,0 +1,220 @@
+#include "recording/auto_recording.h"
+
+#include <map>
+
+#include "analysis/board_image.h"
+#include "model/list_summary.h"
+#include "model/printf_format.h"
+#include "recording/game_follower.h"
+
+namespace kivo {
+
+namespace {
+
+// Photographs decoded ahead of the one being read: two decoders on two cores.
+constexpr int kDecodeAhead = 2;
+constexpr int kProgressEvery = 50;
+
+struct LineState {
+    std::optional<ImageEntry> entry;
+    const IppParams* ipp = nullptr;
+};
+
+LineState lineAt(const Session& session, int index) {
+    LineState state;
+    state.entry = tryParseLine(session.imageList.text(index));
+    if (state.entry) state.ipp = session.ippTable.usable(state.entry->ippIndex);
+    return state;
+}
+
+std::optional<BoardFeatures> measureLine(Session& session, const LineState& line, const RecordingOptions& options) {
+    if (!line.entry || !line.ipp) return std::nullopt;
+    const cv::Mat photo = session.photos.load(session.photoFolder, line.entry->fileName);
+    if (photo.empty()) return std::nullopt;
+    return measureBoard(warpBoard(photo, *line.ipp), *line.ipp, options);
+}
+
+Stone firstMover(const GameInfo& info) {
+    // With two or more handicap stones white plays first.
+    return info.handicap >= 1 && info.handicap <= 9 ? Stone::White : Stone::Black;
+}
+
+// The position at the start of the run, replayed from the record above it: the stones the
+// start photograph shows, then every move of the SEL lines down to the last one above.
+struct Anchor {
+    FollowStart start;
+    int startLine = -1;  // the line that begins the game, when it lies above the run
+};
+
+Anchor anchorAbove(Session& session, int from, const RecordingOptions& options) {
+    Anchor anchor;
+    anchor.start.toMove = firstMover(session.gameInfo);
+    const int last = session.nearestSelAbove(from);
+    if (last < 0) return anchor;
+    int start = session.imageList.findPrefix("{");
+    if (start < 0 || start > last) {
+        start = last;
+        for (int i = last; i >= 0; --i) {
+            if (isSelLine(session.imageList.text(i))) start = i;
+        }
+    }
+    const LineState startLine = lineAt(session, start);
+    const std::optional<BoardFeatures> startFeatures = measureLine(session, startLine, options);
+    if (!startFeatures) return anchor;
+    const BoardReading startReading =
+        readBoard(*startFeatures, calibrateReading({&*startFeatures}, options), options);
+    GoBoard board;
+    board.points = startReading.stones;
+    for (int k = 0; k < startLine.entry->moveCount && k < kMaxMoves; ++k) {
+        const int point = startLine.entry->moves[static_cast<size_t>(k)];
+        if (point >= 0 && point < kIntersections) board.points[static_cast<size_t>(point)] = Stone::Empty;
+    }
+    Stone colour = anchor.start.toMove;
+    for (int i = start; i <= last; ++i) {
+        const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(i));
+        if (!entry || !entry->selected) continue;
+        for (int k = 0; k < entry->moveCount && k < kMaxMoves; ++k) {
+            const int point = entry->moves[static_cast<size_t>(k)];
+            if (point < 0 || point >= kIntersections) continue;
+            // A move the rules refuse (a hand-corrected record may hold one) is still placed.
+            if (std::optional<PlayedMove> played = playLegal(board, colour, point)) {
+                board = played->after;
+            } else {
+                board.points[static_cast<size_t>(point)] = colour;
+                board.koPoint = -1;
+            }
+            colour = opponentOf(colour);
+        }
+    }
+    anchor.start.position = board;
+    anchor.start.toMove = colour;
+    anchor.startLine = start;
+    const LineState lastLine = lineAt(session, last);
+    const LineState fromLine = lineAt(session, from);
+    if (lastLine.entry && fromLine.entry && lastLine.entry->ippIndex == fromLine.entry->ippIndex) {
+        if (const std::optional<BoardFeatures> wood = measureLine(session, lastLine, options)) {
+            anchor.start.wood = wood->wood;
+        }
+    }
+    return anchor;
+}
+
+void calibrateStretches(std::vector<PhotoObservation>& photos, const RecordingOptions& options) {
+    size_t begin = 0;
+    while (begin < photos.size()) {
+        size_t end = begin + 1;
+        while (end < photos.size() && !photos[end].stretchStart) ++end;
+        std::vector<const BoardFeatures*> sample;
+        std::vector<size_t> readable;
+        for (size_t i = begin; i < end; ++i) {
+            if (photos[i].readable) readable.push_back(i);
+        }
+        const size_t wanted = static_cast<size_t>(options.calibrationPhotos);
+        for (size_t k = 0; k < readable.size() && k < wanted; ++k) {
+            // Spread over the stretch: its early and its late positions both count.
+            sample.push_back(&photos[readable[k * readable.size() / std::min(readable.size(), wanted)]].features);
+        }
+        const ReadingCalibration calibration = calibrateReading(sample, options);
+        for (size_t i : readable) photos[i].reading = readBoard(photos[i].features, calibration, options);
+        begin = end;
+    }
+}
+
+}  // namespace
+
+RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& host, const RecordingOptions& options) {
+    RecordingSummary summary;
+    LineList& list = session.imageList;
+    if (!session.ippTable.baseIsSet()) {
+        session.prompter.warn("先にベースIPP設定を行う必要あり");
+        summary.stopped = true;
+        return summary;
+    }
+    if (from < 0 || from >= list.count()) {
+        summary.stopped = true;
+        return summary;
+    }
+    const Anchor anchor = anchorAbove(session, from, options);
+
+    std::vector<PhotoObservation> photos(static_cast<size_t>(list.count() - from));
+    int previousIpp = -2;
+    for (int i = from; i < list.count(); ++i) {
+        for (int j = i + 1; j <= i + kDecodeAhead && j < list.count(); ++j) {
+            if (const std::optional<ImageEntry> ahead = tryParseLine(list.text(j))) {
+                session.photos.prefetch(session.photoFolder, ahead->fileName);
+            }
+        }
+        const LineState line = lineAt(session, i);
+        PhotoObservation& photo = photos[static_cast<size_t>(i - from)];
+        const int ipp = line.entry ? line.entry->ippIndex : -1;
+        photo.stretchStart = i == from || ipp != previousIpp || (line.entry && line.entry->ippStart);
+        previousIpp = ipp;
+        if (const std::optional<BoardFeatures> features = measureLine(session, line, options)) {
+            photo.readable = true;
+            photo.features = *features;
+        }
+        if ((i - from + 1) % kProgressEvery == 0) {
+            host.appendProgress(printfFormat("読み取り %d/%d", i - from + 1, list.count() - from));
+        }
+        host.pumpMessages();
+        if (host.abortRequested()) {
+            summary.stopped = true;
+            return summary;
+        }
+    }
+    // The wood above the run only counts when the run continues its stretch.
+    FollowStart start = anchor.start;
+    if (!photos.empty() && start.wood) photos.front().stretchStart = false;
+    calibrateStretches(photos, options);
+    const std::vector<FollowedPhoto> followed = followGame(photos, start, options);
+
+    // Write the decisions back; an end marker above the run no longer ends the game.
+    auto rewrite = [&](int index, const std::function<void(ImageEntry&)>& change) {
+        const std::string before = list.text(index);
+        if (session.rewriteLine(index, change) && list.text(index) != before) session.modified = true;
+    };
+    const int oldEnd = list.findPrefix("}");
+    if (oldEnd >= 0 && oldEnd < from) rewrite(oldEnd, [](ImageEntry& entry) { entry.gameEnd = 0; });
+    int lastSel = -1;
+    for (int i = from; i < list.count(); ++i) {
+        const FollowedPhoto& photo = followed[static_cast<size_t>(i - from)];
+        const bool sel = photo.decision == PhotoDecision::Start || photo.decision == PhotoDecision::NewPosition;
+        rewrite(i, [&](ImageEntry& entry) {
+            entry.selected = sel ? 1 : 0;
+            entry.gameStart = photo.decision == PhotoDecision::Start ? 1 : 0;
+            entry.gameEnd = 0;
+            entry.moveCount = static_cast<int>(photo.moves.size());
+            std::copy(photo.moves.begin(), photo.moves.end(), entry.moves.begin());
+        });
+        if (sel) lastSel = i;
+        ++summary.photos;
+        summary.positions += sel;
+        summary.moves += static_cast<int>(photo.moves.size());
+        summary.repeats += photo.decision == PhotoDecision::Repeat;
+        summary.intrusions += photo.decision == PhotoDecision::Intrusion || photo.decision == PhotoDecision::Transient;
+        summary.unreadable += photo.decision == PhotoDecision::Unreadable;
+        if (!photo.review.empty()) {
+            const std::optional<ImageEntry> entry = tryParseLine(list.text(i));
+            summary.review.push_back({i, entry ? entry->fileName : list.text(i), photo.review});
+        }
+    }
+    if (anchor.startLine >= 0 && list.findPrefix("{") < 0) {
+        rewrite(anchor.startLine, [](ImageEntry& entry) { entry.gameStart = 1; });
+    }
+    if (lastSel < 0) lastSel = session.nearestSelAbove(from);
+    if (lastSel >= 0) rewrite(lastSel, [](ImageEntry& entry) { entry.gameEnd = 1; });
+
+    host.appendProgress(printfFormat("SEL画像 %d", summary.positions));
+    host.appendProgress(printfFormat("着手 %d", summary.moves));
+    host.appendProgress(printfFormat("USL画像 %d", summary.photos - summary.positions));
+    host.appendProgress(printfFormat("要確認 %d", static_cast<int>(summary.review.size())));
+    return summary;
+}
+
+std::string formatReviewList(const std::vector<ReviewEntry>& review) {
+    std::string text;
+    for (const ReviewEntry& entry : review) text += entry.fileName + "\t" + entry.reason + "\n";
+    return text;
+}
+
+}  // namespace kivo

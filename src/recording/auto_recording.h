@@ -1,0 +1,45 @@
+// The automatic recording of a project: from a line to the end of the list, every
+// photograph is read, the game is followed by the rules, and the result is written into
+// the lines as the specified commands would write it (SEL / USL, the moves, the start and
+// end markers). The lines above the starting line stay as they are and give the position
+// there, so after a correction by click the game can be followed again from the next line.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "moves/select_processing.h"
+#include "platform/session.h"
+#include "recording/recording_options.h"
+
+namespace kivo {
+
+// A photograph the user should look at, and why (Japanese, short).
+struct ReviewEntry {
+    int line = 0;
+    std::string fileName;
+    std::string reason;
+};
+
+struct RecordingSummary {
+    int photos = 0;      // lines decided
+    int positions = 0;   // SEL lines, the start included
+    int moves = 0;
+    int repeats = 0;
+    int intrusions = 0;  // something over the board, or a change that did not stay
+    int unreadable = 0;
+    bool stopped = false;  // cancelled, or refused before it began
+    std::vector<ReviewEntry> review;
+};
+
+// Runs from line from (0 .. count-1). Refuses with a message, and changes nothing, without
+// a base IPP. Reports progress and honours a cancel through host between photographs; a
+// cancelled run changes no line.
+RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& host,
+                                  const RecordingOptions& options = {});
+
+// The review list as UTF-8 text: the photograph's file name, a tab, the reason, per line.
+std::string formatReviewList(const std::vector<ReviewEntry>& review);
+
+}  // namespace kivo

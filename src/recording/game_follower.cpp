@@ -1,0 +1,279 @@
+#include "recording/game_follower.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kivo {
+
+const char* const kReasonDoubtful = "読み取りが不確か";
+const char* const kReasonUnreadable = "読み込めない画像";
+
+namespace {
+
+using Wood = std::array<WoodSample, kWoodSamples>;
+
+// A wood sample darker than this is off the photograph or in deep shadow: it says nothing.
+constexpr float kDarkWood = 8.0f;
+
+// Wood samples that changed against ref beyond what the overall light explains: a hand,
+// an arm, a sleeve or a shadow over the board.
+std::vector<int> woodDeviations(const Wood& wood, const Wood& ref, const RecordingOptions& options) {
+    std::vector<float> ratios;
+    for (size_t s = 0; s < wood.size(); ++s) {
+        if (ref[s].lightness > kDarkWood) ratios.push_back(wood[s].lightness / ref[s].lightness);
+    }
+    if (ratios.empty()) return {};
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    const float gain = *middle;
+    std::vector<int> deviating;
+    for (size_t s = 0; s < wood.size(); ++s) {
+        if (ref[s].lightness <= kDarkWood) continue;
+        const float light = wood[s].lightness / (gain * ref[s].lightness) - 1.0f;
+        const float saturation = wood[s].saturation - ref[s].saturation;
+        if (std::abs(light) > options.woodLightTolerance || std::abs(saturation) > options.woodSaturationTolerance) {
+            deviating.push_back(static_cast<int>(s));
+        }
+    }
+    return deviating;
+}
+
+class Follower {
+public:
+    Follower(const std::vector<PhotoObservation>& photos, const FollowStart& start, const RecordingOptions& options)
+        : photos_(photos), options_(options), position_(start.position), toMove_(start.toMove), woodRef_(start.wood) {
+        context_.maxMoves = options.maxMovesBetweenPhotos;
+    }
+
+    std::vector<FollowedPhoto> run() {
+        std::vector<FollowedPhoto> out(photos_.size());
+        for (size_t i = 0; i < photos_.size(); ++i) out[i] = follow(i);
+        return out;
+    }
+
+private:
+    const PhotoObservation& at(size_t i) const { return photos_[i]; }
+
+    // The readable photographs after i in the same stretch, at most count of them, that
+    // show the wood as ref does.
+    std::vector<size_t> cleanAfter(size_t i, const Wood& ref, size_t count) const {
+        std::vector<size_t> found;
+        for (size_t j = i + 1; j < photos_.size() && found.size() < count && !at(j).stretchStart; ++j) {
+            if (at(j).readable && woodDeviations(at(j).features.wood, ref, options_).empty()) found.push_back(j);
+        }
+        return found;
+    }
+
+    // A change of the wood that the next photographs keep is the board's new look (a stone
+    // set over a square's centre, something left on the margin), not a passing hand.
+    bool deviationStays(size_t i, const std::vector<int>& deviating) const {
+        size_t checked = 0;
+        for (size_t j = i + 1; j < photos_.size() && checked < static_cast<size_t>(options_.confirmAhead); ++j) {
+            if (at(j).stretchStart) break;
+            if (!at(j).readable) continue;
+            ++checked;
+            const std::vector<int> changed = woodDeviations(at(j).features.wood, at(i).features.wood, options_);
+            for (int s : deviating) {
+                if (std::find(changed.begin(), changed.end(), s) != changed.end()) return false;
+            }
+            // A relative check beside the tolerances: the sample must hold its own value.
+            for (int s : deviating) {
+                const float before = at(i).features.wood[static_cast<size_t>(s)].lightness;
+                const float after = at(j).features.wood[static_cast<size_t>(s)].lightness;
+                if (std::abs(after - before) > options_.persistTolerance * std::max(before, kDarkWood)) return false;
+            }
+        }
+        return checked > 0;
+    }
+
+    SeenStones seenWithout(const BoardReading& reading, bool trustDoubtful) const {
+        SeenStones seen = reading.stones;
+        if (!trustDoubtful) {
+            for (size_t p = 0; p < seen.size(); ++p) {
+                if (reading.doubtful[p]) seen[p] = position_->points[p];
+            }
+        }
+        return seen;
+    }
+
+    ChangeContext contextAfter(const ChangeExplanation& change) const {
+        ChangeContext next = context_;
+        for (int p : change.captured) next.lateRemoval[static_cast<size_t>(p)] = position_->at(p);
+        return next;
+    }
+
+    // The next clean photographs keep the change: its stones are there, or what they show
+    // follows from it.
+    bool confirmed(size_t i, const ChangeExplanation& change) const {
+        const std::vector<size_t> next = cleanAfter(i, at(i).features.wood, static_cast<size_t>(options_.confirmAhead));
+        if (next.empty()) return true;
+        const ChangeContext nextContext = contextAfter(change);
+        const Stone nextToMove = change.moves.size() % 2 == 0 ? toMove_ : opponentOf(toMove_);
+        for (size_t j : next) {
+            const SeenStones& seen = at(j).reading.stones;
+            const bool stonesStay = std::all_of(change.moves.begin(), change.moves.end(), [&](int p) {
+                return seen[static_cast<size_t>(p)] == change.after.at(p);
+            });
+            if (stonesStay ||
+                explainChange(change.after, nextToMove, seen, nextContext).verdict != ChangeVerdict::Unexplained) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The change comes and goes: the next clean photograph fits the record as it stands.
+    bool passes(size_t i) const {
+        const std::vector<size_t> next = cleanAfter(i, at(i).features.wood, 1);
+        return !next.empty() &&
+               explainChange(*position_, toMove_, at(next.front()).reading.stones, context_).verdict !=
+                   ChangeVerdict::Unexplained;
+    }
+
+    void accept(const ChangeExplanation& change) {
+        context_ = contextAfter(change);
+        for (int p : change.captured) lateAge_[static_cast<size_t>(p)] = options_.lateRemovalPhotos;
+        position_ = change.after;
+        if (change.moves.size() % 2 == 1) toMove_ = opponentOf(toMove_);
+    }
+
+    // Captured stones seen taken off, or waited for long enough, are no longer expected.
+    void ageLateRemovals(const BoardReading& reading) {
+        for (size_t p = 0; p < kIntersections; ++p) {
+            if (context_.lateRemoval[p] == Stone::Empty) continue;
+            if (reading.stones[p] == Stone::Empty || --lateAge_[p] <= 0) context_.lateRemoval[p] = Stone::Empty;
+        }
+        for (size_t p = 0; p < kIntersections; ++p) {
+            if (context_.ignored[p] && !reading.doubtful[p] && reading.stones[p] == position_->points[p]) {
+                context_.ignored[p] = false;
+            }
+        }
+    }
+
+    FollowedPhoto newPosition(const ChangeExplanation& change, const BoardReading& reading, std::string review) {
+        FollowedPhoto out;
+        out.decision = PhotoDecision::NewPosition;
+        out.moves = change.moves;
+        if (review.empty() && change.verdict == ChangeVerdict::Ambiguous) review = change.reason;
+        if (review.empty() && std::any_of(change.moves.begin(), change.moves.end(),
+                                          [&](int p) { return reading.doubtful[static_cast<size_t>(p)]; })) {
+            review = kReasonDoubtful;
+        }
+        out.review = review;
+        accept(change);
+        return out;
+    }
+
+    bool acceptWood(size_t i) {
+        const Wood& wood = at(i).features.wood;
+        if (!woodRef_) {
+            // A new stretch: the wood of a photograph that the next one agrees with.
+            const std::vector<size_t> next = [&] {
+                for (size_t j = i + 1; j < photos_.size() && !at(j).stretchStart; ++j) {
+                    if (at(j).readable) return std::vector<size_t>{j};
+                }
+                return std::vector<size_t>{};
+            }();
+            if (!next.empty() && !woodDeviations(at(next.front()).features.wood, wood, options_).empty()) return false;
+        } else {
+            const std::vector<int> deviating = woodDeviations(wood, *woodRef_, options_);
+            if (!deviating.empty() && !deviationStays(i, deviating)) return false;
+        }
+        woodRef_ = wood;
+        return true;
+    }
+
+    FollowedPhoto follow(size_t i) {
+        const PhotoObservation& photo = at(i);
+        FollowedPhoto out;
+        if (photo.stretchStart) woodRef_.reset();
+        if (!photo.readable) {
+            out.review = kReasonUnreadable;
+            return out;
+        }
+        if (!acceptWood(i)) {
+            out.decision = PhotoDecision::Intrusion;
+            return out;
+        }
+        const BoardReading& reading = photo.reading;
+        if (!position_) {
+            GoBoard board;
+            board.points = reading.stones;
+            position_ = board;
+            out.decision = PhotoDecision::Start;
+            if (std::any_of(reading.doubtful.begin(), reading.doubtful.end(), [](bool d) { return d; })) {
+                out.review = kReasonDoubtful;
+            }
+            return out;
+        }
+        ChangeExplanation change = explainChange(*position_, toMove_, seenWithout(reading, true), context_);
+        if (change.verdict == ChangeVerdict::Unexplained) {
+            change = explainChange(*position_, toMove_, seenWithout(reading, false), context_);
+        }
+        if (change.verdict == ChangeVerdict::Same) {
+            ageLateRemovals(reading);
+            out.decision = PhotoDecision::Repeat;
+            return out;
+        }
+        if (change.verdict != ChangeVerdict::Unexplained) {
+            if (!confirmed(i, change)) {
+                out.decision = PhotoDecision::Transient;
+                return out;
+            }
+            out = newPosition(change, reading, "");
+            ageLateRemovals(reading);
+            return out;
+        }
+        if (passes(i)) {
+            out.decision = PhotoDecision::Transient;
+            return out;
+        }
+        return unexplained(change, reading);
+    }
+
+    // A change that stays and that no legal sequence explains is never forced into the
+    // record. Stones that vanished are left standing and their points no longer trusted;
+    // what the rest of the change shows is followed when it can be.
+    FollowedPhoto unexplained(const ChangeExplanation& change, const BoardReading& reading) {
+        const SeenStones seen = seenWithout(reading, false);
+        bool vanished = false;
+        for (size_t p = 0; p < kIntersections; ++p) {
+            if (seen[p] == Stone::Empty && position_->points[p] != Stone::Empty && !context_.ignored[p]) {
+                context_.ignored[p] = true;
+                vanished = true;
+            }
+        }
+        if (vanished) {
+            const ChangeExplanation rest = explainChange(*position_, toMove_, seen, context_);
+            if (rest.verdict == ChangeVerdict::Explained || rest.verdict == ChangeVerdict::Ambiguous) {
+                FollowedPhoto out = newPosition(rest, reading, kReasonVanished);
+                ageLateRemovals(reading);
+                return out;
+            }
+        }
+        for (size_t p = 0; p < kIntersections; ++p) {
+            if (seen[p] != position_->points[p]) context_.ignored[p] = true;
+        }
+        FollowedPhoto out;
+        out.decision = PhotoDecision::Unexplained;
+        out.review = vanished ? kReasonVanished : change.reason;
+        return out;
+    }
+
+    const std::vector<PhotoObservation>& photos_;
+    const RecordingOptions& options_;
+    std::optional<GoBoard> position_;
+    Stone toMove_;
+    std::optional<Wood> woodRef_;
+    ChangeContext context_;
+    std::array<int, kIntersections> lateAge_{};
+};
+
+}  // namespace
+
+std::vector<FollowedPhoto> followGame(const std::vector<PhotoObservation>& photos, const FollowStart& start,
+                                      const RecordingOptions& options) {
+    return Follower(photos, start, options).run();
+}
+
+}  // namespace kivo

@@ -1,0 +1,112 @@
+#include "recording/move_explainer.h"
+
+#include <algorithm>
+
+namespace kivo {
+
+const char* const kReasonVanished = "取られていない石が消えた";
+const char* const kReasonSeveral = "2手以上の変化";
+const char* const kReasonUnexplained = "説明できない変化";
+const char* const kReasonTooMany = "変化が多すぎる";
+
+namespace {
+
+// True when the position after the moves is what the photograph shows, allowing captured
+// stones that have not been taken off yet.
+bool fits(const GoBoard& after, const SeenStones& seen, const ChangeContext& context,
+          const std::vector<int>& captured, const GoBoard& before) {
+    for (int p = 0; p < kIntersections; ++p) {
+        const size_t i = static_cast<size_t>(p);
+        if (context.ignored[i] || after.points[i] == seen[i]) continue;
+        const bool lateHere = after.points[i] == Stone::Empty && seen[i] != Stone::Empty &&
+                              (context.lateRemoval[i] == seen[i] ||
+                               (before.points[i] == seen[i] &&
+                                std::find(captured.begin(), captured.end(), p) != captured.end()));
+        if (!lateHere) return false;
+    }
+    return true;
+}
+
+struct Trial {
+    std::vector<int> moves;
+    PlayedMove result;
+};
+
+// Plays the interleaving of the two colours' points from toMove; nothing when illegal.
+std::optional<Trial> playSequence(const GoBoard& before, Stone toMove, const std::vector<int>& first,
+                                  const std::vector<int>& second) {
+    Trial trial{{}, {before, {}}};
+    Stone colour = toMove;
+    size_t a = 0, b = 0;
+    while (a < first.size() || b < second.size()) {
+        const bool firstColour = colour == toMove;
+        const int point = firstColour ? first[a++] : second[b++];
+        std::optional<PlayedMove> move = playLegal(trial.result.after, colour, point);
+        if (!move) return std::nullopt;
+        trial.result.after = move->after;
+        trial.result.captured.insert(trial.result.captured.end(), move->captured.begin(), move->captured.end());
+        trial.moves.push_back(point);
+        colour = opponentOf(colour);
+    }
+    return trial;
+}
+
+}  // namespace
+
+ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenStones& seen,
+                                const ChangeContext& context) {
+    ChangeExplanation result;
+    result.after = before;
+    std::vector<int> mine, theirs;  // points the photograph shows newly taken by each side
+    bool vanished = false, anyChange = false;
+    for (int p = 0; p < kIntersections; ++p) {
+        const size_t i = static_cast<size_t>(p);
+        if (context.ignored[i] || seen[i] == before.points[i]) continue;
+        if (seen[i] == Stone::Empty) {
+            vanished = true;
+        } else if (context.lateRemoval[i] == seen[i] && before.points[i] == Stone::Empty) {
+            continue;
+        } else {
+            (seen[i] == toMove ? mine : theirs).push_back(p);
+        }
+        anyChange = true;
+    }
+    if (!anyChange) {
+        result.verdict = ChangeVerdict::Same;
+        return result;
+    }
+    const int moveCount = static_cast<int>(mine.size() + theirs.size());
+    if (moveCount > context.maxMoves) {
+        result.reason = kReasonTooMany;
+        return result;
+    }
+    if (mine.size() != theirs.size() && mine.size() != theirs.size() + 1) {
+        result.reason = vanished && moveCount == 0 ? kReasonVanished : kReasonUnexplained;
+        return result;
+    }
+    // Every order of each side's stones, the sides alternating.
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    int legalOrders = 0;
+    do {
+        do {
+            std::optional<Trial> trial = playSequence(before, toMove, mine, theirs);
+            if (!trial || !fits(trial->result.after, seen, context, trial->result.captured, before)) continue;
+            if (++legalOrders == 1) {
+                result.moves = trial->moves;
+                result.after = trial->result.after;
+                result.captured = trial->result.captured;
+            }
+        } while (std::next_permutation(theirs.begin(), theirs.end()));
+    } while (std::next_permutation(mine.begin(), mine.end()));
+
+    if (legalOrders == 0) {
+        result.reason = vanished ? kReasonVanished : kReasonUnexplained;
+        return result;
+    }
+    result.verdict = legalOrders == 1 ? ChangeVerdict::Explained : ChangeVerdict::Ambiguous;
+    if (legalOrders > 1) result.reason = kReasonSeveral;
+    return result;
+}
+
+}  // namespace kivo
