@@ -135,6 +135,7 @@ private:
         for (int p : change.captured) lateAge_[static_cast<size_t>(p)] = options_.lateRemovalPhotos;
         position_ = change.after;
         if (change.moves.size() % 2 == 1) toMove_ = opponentOf(toMove_);
+        if (!change.moves.empty()) context_.previousMove = change.moves.back();
     }
 
     // Captured stones seen taken off, or waited for long enough, are no longer expected.
@@ -200,6 +201,10 @@ private:
             GoBoard board;
             board.points = reading.stones;
             position_ = board;
+            // Black stones alone on the first board are handicap stones: white plays first,
+            // whatever the game information says.
+            const auto count = [&](Stone colour) { return std::count(board.points.begin(), board.points.end(), colour); };
+            if (count(Stone::Black) >= 2 && count(Stone::White) == 0) toMove_ = Stone::White;
             out.decision = PhotoDecision::Start;
             if (std::any_of(reading.doubtful.begin(), reading.doubtful.end(), [](bool d) { return d; })) {
                 out.review = kReasonDoubtful;

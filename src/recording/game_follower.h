@@ -41,6 +41,7 @@ struct FollowedPhoto {
 // Where the run begins: the position and the side to move, from the record above it.
 struct FollowStart {
     std::optional<GoBoard> position;  // none: the first accepted photograph gives it
+    // Who plays first; a first board with black stones alone (handicap) makes it white.
     Stone toMove = Stone::Black;
     // The wood of the last accepted photograph above the run, when it lies in the same stretch.
     std::optional<std::array<WoodSample, kWoodSamples>> wood;

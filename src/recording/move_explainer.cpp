@@ -1,6 +1,7 @@
 #include "recording/move_explainer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kivo {
 
@@ -11,26 +12,34 @@ const char* const kReasonTooMany = "変化が多すぎる";
 
 namespace {
 
+struct Trial {
+    std::vector<int> moves;
+    PlayedMove result;
+    std::array<Stone, kIntersections> takenOff{};  // the colour each captured point held
+};
+
 // True when the position after the moves is what the photograph shows, allowing captured
 // stones that have not been taken off yet.
-bool fits(const GoBoard& after, const SeenStones& seen, const ChangeContext& context,
-          const std::vector<int>& captured, const GoBoard& before) {
-    for (int p = 0; p < kIntersections; ++p) {
-        const size_t i = static_cast<size_t>(p);
-        if (context.ignored[i] || after.points[i] == seen[i]) continue;
-        const bool lateHere = after.points[i] == Stone::Empty && seen[i] != Stone::Empty &&
-                              (context.lateRemoval[i] == seen[i] ||
-                               (before.points[i] == seen[i] &&
-                                std::find(captured.begin(), captured.end(), p) != captured.end()));
+bool fits(const Trial& trial, const SeenStones& seen, const ChangeContext& context) {
+    for (size_t i = 0; i < kIntersections; ++i) {
+        const Stone after = trial.result.after.points[i];
+        if (context.ignored[i] || after == seen[i]) continue;
+        const bool lateHere = after == Stone::Empty && seen[i] != Stone::Empty &&
+                              (context.lateRemoval[i] == seen[i] || trial.takenOff[i] == seen[i]);
         if (!lateHere) return false;
     }
     return true;
 }
 
-struct Trial {
-    std::vector<int> moves;
-    PlayedMove result;
-};
+// The walk from the previous move through the moves, in grid steps.
+double pathLength(int previous, const std::vector<int>& moves) {
+    double length = 0;
+    for (int move : moves) {
+        if (previous >= 0) length += std::hypot(move % 19 - previous % 19, move / 19 - previous / 19);
+        previous = move;
+    }
+    return length;
+}
 
 // Plays the interleaving of the two colours' points from toMove; nothing when illegal.
 std::optional<Trial> playSequence(const GoBoard& before, Stone toMove, const std::vector<int>& first,
@@ -44,6 +53,7 @@ std::optional<Trial> playSequence(const GoBoard& before, Stone toMove, const std
         std::optional<PlayedMove> move = playLegal(trial.result.after, colour, point);
         if (!move) return std::nullopt;
         trial.result.after = move->after;
+        for (int p : move->captured) trial.takenOff[static_cast<size_t>(p)] = opponentOf(colour);
         trial.result.captured.insert(trial.result.captured.end(), move->captured.begin(), move->captured.end());
         trial.moves.push_back(point);
         colour = opponentOf(colour);
@@ -80,6 +90,20 @@ ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenS
         result.reason = kReasonTooMany;
         return result;
     }
+    // A stone played again where a captured stone of its colour is still seen (a ko taken
+    // back while the captured stone lies there) hides among the late removals: when one
+    // side is a move short, try each such point as its move.
+    if (theirs.size() == mine.size() + 1 || mine.size() == theirs.size() + 2) {
+        const Stone shortSide = theirs.size() == mine.size() + 1 ? toMove : opponentOf(toMove);
+        for (size_t i = 0; i < kIntersections; ++i) {
+            if (context.lateRemoval[i] != shortSide || seen[i] != shortSide || before.points[i] != Stone::Empty) continue;
+            // Without the late removal there, the stone reads as newly played.
+            ChangeContext withMove = context;
+            withMove.lateRemoval[i] = Stone::Empty;
+            ChangeExplanation hidden = explainChange(before, toMove, seen, withMove);
+            if (hidden.verdict == ChangeVerdict::Explained || hidden.verdict == ChangeVerdict::Ambiguous) return hidden;
+        }
+    }
     if (mine.size() != theirs.size() && mine.size() != theirs.size() + 1) {
         result.reason = vanished && moveCount == 0 ? kReasonVanished : kReasonUnexplained;
         return result;
@@ -88,11 +112,14 @@ ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenS
     std::sort(mine.begin(), mine.end());
     std::sort(theirs.begin(), theirs.end());
     int legalOrders = 0;
+    double bestLength = 0;
     do {
         do {
             std::optional<Trial> trial = playSequence(before, toMove, mine, theirs);
-            if (!trial || !fits(trial->result.after, seen, context, trial->result.captured, before)) continue;
-            if (++legalOrders == 1) {
+            if (!trial || !fits(*trial, seen, context)) continue;
+            const double length = pathLength(context.previousMove, trial->moves);
+            if (++legalOrders == 1 || length < bestLength) {
+                bestLength = length;
                 result.moves = trial->moves;
                 result.after = trial->result.after;
                 result.captured = trial->result.captured;

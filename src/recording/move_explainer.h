@@ -17,7 +17,7 @@ using PointSet = std::array<bool, kIntersections>;
 enum class ChangeVerdict {
     Same,         // nothing changed
     Explained,    // exactly one legal sequence
-    Ambiguous,    // several legal orders give the position; the first is kept
+    Ambiguous,    // several legal orders give the position; the most local one is kept
     Unexplained,  // no legal sequence; reason says why
 };
 
@@ -36,6 +36,9 @@ struct ChangeContext {
     // it had); reading that stone there is no change.
     std::array<Stone, kIntersections> lateRemoval{};
     int maxMoves = 6;
+    // The last move recorded, -1 none. Among several legal orders the one whose moves lie
+    // nearest each other is kept: a reply is most often played next to the move it answers.
+    int previousMove = -1;
 };
 
 ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenStones& seen,

@@ -123,7 +123,7 @@ TEST(RenderedPipelineTest, HandOverTheBoardChangesManyIntersections) {
     const Position position = render::emptyPosition();
     render::RenderOptions options = render::defaultOptions(size, 7);
     const cv::Mat plain = greyBoardOf(throughJpeg(render::renderPhoto(position, options)), ipp);
-    options.hand = true;
+    options.hand = render::HandKind::Full;
     options.seed = 8;
     const cv::Mat withHand = greyBoardOf(throughJpeg(render::renderPhoto(position, options)), ipp);
     const cv::Mat mask = changeMask(plain, withHand, ipp.intrusionLevel);

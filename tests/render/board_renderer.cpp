@@ -78,8 +78,8 @@ void drawGrid(Canvas& canvas) {
 
 // A stone lit from the upper left: a base disc, then lighter discs shifted toward the
 // light, then a soft shadow on the board below it.
-void drawStone(Canvas& canvas, int index, char colour) {
-    const cv::Point2f centre = canvas.point(index % kSize, index / kSize);
+void drawStone(Canvas& canvas, int index, char colour, cv::Point2f offset) {
+    const cv::Point2f centre = canvas.point(index % kSize, index / kSize) + offset * static_cast<float>(canvas.spacing);
     const double radius = canvas.spacing * 0.47;
     const int shift = 4;
     const double scale = 1 << shift;
@@ -145,6 +145,23 @@ void drawHand(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double 
                 360, kSkin * 0.8, cv::FILLED, cv::LINE_AA);
 }
 
+// Fingertips resting over two or three intersections somewhere on the board: the
+// smallest thing over the board a series holds.
+void drawFingers(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double spacing, cv::RNG& rng) {
+    const float u = static_cast<float>(rng.uniform(0.1, 0.9));
+    const float v = static_cast<float>(rng.uniform(0.1, 0.9));
+    const cv::Point2f top = corners[1] + (corners[2] - corners[1]) * u;
+    const cv::Point2f bottom = corners[0] + (corners[3] - corners[0]) * u;
+    const cv::Point2f tip = top + (bottom - top) * v;
+    const int fingers = rng.uniform(2, 4);
+    for (int finger = 0; finger < fingers; ++finger) {
+        const cv::Point2f base = tip + cv::Point2f(static_cast<float>(finger * spacing * 0.6),
+                                                   static_cast<float>(spacing * (1.2 + 0.2 * finger)));
+        const cv::Point2f end = tip + cv::Point2f(static_cast<float>(finger * spacing * 0.6), static_cast<float>(finger * spacing * 0.15));
+        cv::line(photo, base, end, kSkin, static_cast<int>(spacing * 0.5), cv::LINE_AA);
+    }
+}
+
 // Brightness falling off from the upper left, plus the overall light of this photograph.
 void applyLighting(cv::Mat& photo, double brightness) {
     std::vector<float> gainX(static_cast<size_t>(photo.cols));
@@ -203,7 +220,8 @@ cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
     for (int k = 0; k < kPoints; ++k) {
         const char stone = position[static_cast<size_t>(k)];
         if (stone == 'B' || stone == 'W') {
-            drawStone(canvas, k, stone);
+            const auto moved = options.displaced.find(k);
+            drawStone(canvas, k, stone, moved == options.displaced.end() ? cv::Point2f() : moved->second);
         }
     }
 
@@ -221,8 +239,10 @@ cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
     drawBoardShadow(photo, {outline[0], outline[1], outline[2], outline[3]}, photoSpacing);
     cv::warpPerspective(canvas.image, photo, toPhoto, options.size, cv::INTER_LINEAR,
                         cv::BORDER_TRANSPARENT);
-    if (options.hand) {
+    if (options.hand == HandKind::Full) {
         drawHand(photo, options.corners, photoSpacing, rng);
+    } else if (options.hand == HandKind::Fingers) {
+        drawFingers(photo, options.corners, photoSpacing, rng);
     }
     applyLighting(photo, options.brightness);
     addNoise(photo, options.noiseSigma, rng);

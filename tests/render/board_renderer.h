@@ -5,12 +5,19 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 #include <opencv2/core.hpp>
 
 #include "render/go_rules.h"
 
 namespace kivo::render {
+
+enum class HandKind {
+    None,
+    Full,     // a hand and arm reaching over the board from the bottom of the photograph
+    Fingers,  // two or three fingertips over a few intersections
+};
 
 struct RenderOptions {
     cv::Size size{1600, 1200};  // photograph size, up to 4000 x 3000
@@ -20,7 +27,9 @@ struct RenderOptions {
     std::uint64_t seed = 1;
     double brightness = 1.0;  // overall light; a series drifts it slowly
     double noiseSigma = 2.0;  // sensor noise, grey levels
-    bool hand = false;        // a hand and arm reaching over the board
+    HandKind hand = HandKind::None;
+    // Stones knocked off their points: index -> offset in grid spacings (column, row).
+    std::map<int, cv::Point2f> displaced;
 };
 
 // Corners with a mild perspective that keep the board well inside a photograph of size.

@@ -51,34 +51,95 @@ const char* frameKindName(FrameKind kind) {
         case FrameKind::Pass: return "pass";
         case FrameKind::Repeat: return "repeat";
         case FrameKind::Hand: return "hand";
+        case FrameKind::Fingers: return "fingers";
     }
     return "?";
 }
 
-std::vector<Frame> planSeries(const GameRecord& game, const SeriesOptions& options) {
+namespace {
+
+bool listed(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The hard cases of SeriesOptions::hard, drawn from the seed for a game of moveCount moves.
+SeriesOptions withHardCases(SeriesOptions options, size_t moveCount) {
+    cv::RNG rng(options.seed * 7919u + 17u);
+    for (int move = 2; move <= static_cast<int>(moveCount); ++move) {
+        const double draw = rng.uniform(0.0, 1.0);
+        if (draw < 0.095) options.handsAfter.push_back(move);
+        else if (draw < 0.14) options.fingersAfter.push_back(move);
+        else if (draw < 0.18 && move < static_cast<int>(moveCount)) options.unseenMoves.push_back(move);
+    }
+    options.handStay = 2;
+    options.lateRemoval = std::max(options.lateRemoval, 2);
+    if (options.knockAfter == 0 && moveCount > 40) options.knockAfter = static_cast<int>(moveCount) * 2 / 3;
+    return options;
+}
+
+}  // namespace
+
+std::vector<Frame> planSeries(const GameRecord& game, const SeriesOptions& requested) {
+    const size_t limit = requested.moveLimit < 0
+                             ? game.moves.size()
+                             : std::min(game.moves.size(), static_cast<size_t>(requested.moveLimit));
+    const SeriesOptions options = requested.hard ? withHardCases(requested, limit) : requested;
+    cv::RNG rng(options.seed * 104729u + 3u);
     std::vector<Frame> frames;
+    Position position = game.setup;
+    struct LateStones {
+        std::vector<int> points;
+        char colour;
+        int photosLeft;
+    };
+    std::vector<LateStones> late;
+    std::map<int, cv::Point2f> displaced;
     Frame current;
-    current.position = game.setup;
     auto add = [&](FrameKind kind) {
         Frame frame = current;
         frame.kind = kind;
         frame.fileName = frameName(options.prefix, frames.size());
+        frame.position = position;
+        for (LateStones& stones : late) {
+            for (int p : stones.points) {
+                if (frame.position[static_cast<size_t>(p)] == '.') frame.position[static_cast<size_t>(p)] = stones.colour;
+            }
+            --stones.photosLeft;
+        }
+        late.erase(std::remove_if(late.begin(), late.end(), [](const LateStones& s) { return s.photosLeft <= 0; }),
+                   late.end());
+        frame.displaced = displaced;
         frames.push_back(frame);
     };
     add(FrameKind::Start);
-    const size_t limit = options.moveLimit < 0
-                             ? game.moves.size()
-                             : std::min(game.moves.size(), static_cast<size_t>(options.moveLimit));
+    int handStayLeft = 0;
     for (size_t i = 0; i < limit; ++i) {
         const SgfMove& move = game.moves[i];
-        playMove(current.position, move.colour, move.index);
+        const Position before = position;
+        playMove(position, move.colour, move.index);
         current.moveNumber = static_cast<int>(i + 1);
         current.move = move;
-        add(move.index < 0 ? FrameKind::Pass : FrameKind::Move);
-        if (std::find(options.handsAfter.begin(), options.handsAfter.end(), current.moveNumber) !=
-            options.handsAfter.end()) {
-            add(FrameKind::Hand);
+        std::vector<int> captured;
+        for (int p = 0; p < kPoints; ++p) {
+            if (before[static_cast<size_t>(p)] != '.' && position[static_cast<size_t>(p)] == '.') captured.push_back(p);
         }
+        for (auto it = displaced.begin(); it != displaced.end();) {
+            it = position[static_cast<size_t>(it->first)] == '.' ? displaced.erase(it) : std::next(it);
+        }
+        // In a hard series two captures in five are taken off late; players mostly clear at once.
+        if (!captured.empty() && options.lateRemoval > 0 && (!options.hard || rng.uniform(0.0, 1.0) < 0.4)) {
+            late.push_back({captured, move.colour == 'B' ? 'W' : 'B', rng.uniform(1, options.lateRemoval + 1)});
+        }
+        if (current.moveNumber == options.knockAfter && i >= 3) {
+            // The stone played three moves ago is pushed off its point by the hand.
+            const int victim = game.moves[i - 3].index;
+            if (victim >= 0 && position[static_cast<size_t>(victim)] != '.') displaced[victim] = cv::Point2f(0.36f, 0.14f);
+        }
+        if (listed(options.unseenMoves, current.moveNumber)) continue;
+        add(move.index < 0 ? FrameKind::Pass : FrameKind::Move);
+        if (listed(options.handsAfter, current.moveNumber)) handStayLeft = options.handStay;
+        for (; handStayLeft > 0; --handStayLeft) add(FrameKind::Hand);
+        if (listed(options.fingersAfter, current.moveNumber)) add(FrameKind::Fingers);
         if (options.repeatEvery > 0 && current.moveNumber % options.repeatEvery == 0) {
             add(FrameKind::Repeat);
         }
@@ -91,7 +152,10 @@ cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
     RenderOptions render = defaultOptions(options.size, options.seed * 1000003u + frameIndex);
     const double progress = frameCount > 1 ? double(frameIndex) / double(frameCount - 1) : 0.0;
     render.brightness = 1.0 - options.drift * std::sin(progress * 3.14159265);
-    render.hand = frame.kind == FrameKind::Hand;
+    render.hand = frame.kind == FrameKind::Hand      ? HandKind::Full
+                  : frame.kind == FrameKind::Fingers ? HandKind::Fingers
+                                                     : HandKind::None;
+    render.displaced = frame.displaced;
     return renderPhoto(frame.position, render);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,15 @@
 
 namespace kivo::render {
 
-enum class FrameKind { Start, Move, Pass, Repeat, Hand };
+enum class FrameKind { Start, Move, Pass, Repeat, Hand, Fingers };
 
 struct Frame {
     std::string fileName;
     FrameKind kind = FrameKind::Start;
     int moveNumber = 0;  // moves played up to this photograph
     SgfMove move;        // the move this photograph shows, for Move and Pass
-    Position position = emptyPosition();
+    Position position = emptyPosition();  // what the board shows: captured stones not yet taken off included
+    std::map<int, cv::Point2f> displaced;  // stones knocked off their points, offsets in spacings
 };
 
 struct SeriesOptions {
@@ -28,6 +30,15 @@ struct SeriesOptions {
     int moveLimit = -1;     // -1: every move of the record
     int repeatEvery = 0;    // a second photograph of the same position after every n-th move
     std::vector<int> handsAfter;  // a hand photograph after these move numbers
+    std::vector<int> fingersAfter;  // a photograph with fingertips over a few intersections after these
+    int handStay = 1;             // photographs in a row for each hand, the hand moving between them
+    std::vector<int> unseenMoves;  // moves that get no photograph of their own
+    int lateRemoval = 0;          // captured stones stay on the board for this many photographs
+    int knockAfter = 0;           // after this move a stone is knocked off its point (0: none)
+    // Every hard case at once, placed by the seed: a hand after about one move in seven (a
+    // third of them fingertips, some staying for three photographs), a move in 25 without a
+    // photograph, two captures in five taken off one or two photographs late, one knocked stone.
+    bool hard = false;
     double drift = 0.0;     // the light changes by up to this fraction over the series
     int jpegQuality = 90;
     std::string prefix = "IMG_";

@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "usage:\n"
     "  kivo-render game OUT_FOLDER (--sgf FILE | --moves \"pd dp ...\") [--limit N]\n"
     "              [--size WxH] [--seed N] [--repeat-every N] [--hands N,N,...]\n"
-    "              [--drift X] [--quality Q] [--prefix TEXT]\n"
+    "              [--drift X] [--quality Q] [--prefix TEXT] [--fingers N,N,...]\n"
+    "              [--hand-stay N] [--unseen N,N,...] [--late-removal N] [--knock N] [--hard]\n"
     "  kivo-render position OUT_FILE.jpg [--sgf FILE | --moves \"pd dp ...\"] [--limit N]\n"
     "              [--size WxH] [--seed N] [--hand]\n"
     "Corners (bottom-left, top-left, top-right, bottom-right) go to OUT_FOLDER/truth.txt\n"
@@ -37,6 +38,14 @@ long parseNumber(const std::string& text, const std::string& option) {
         usageError(option + " wants a whole number, not \"" + text + "\"");
     }
     return value;
+}
+
+std::vector<int> parseList(const std::string& text, const std::string& option) {
+    std::vector<int> values;
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) values.push_back(static_cast<int>(parseNumber(item, option)));
+    return values;
 }
 
 cv::Size parseSize(const std::string& text) {
@@ -88,11 +97,13 @@ int main(int argc, char** argv) {
         else if (option == "--size") options.size = parseSize(value());
         else if (option == "--seed") options.seed = static_cast<std::uint64_t>(parseNumber(value(), option));
         else if (option == "--repeat-every" && series) options.repeatEvery = static_cast<int>(parseNumber(value(), option));
-        else if (option == "--hands" && series) {
-            std::stringstream list(value());
-            std::string item;
-            while (std::getline(list, item, ',')) options.handsAfter.push_back(static_cast<int>(parseNumber(item, option)));
-        } else if (option == "--drift" && series) options.drift = std::atof(value().c_str());
+        else if (option == "--hands" && series) options.handsAfter = parseList(value(), option);
+        else if (option == "--fingers" && series) options.fingersAfter = parseList(value(), option);
+        else if (option == "--unseen" && series) options.unseenMoves = parseList(value(), option);
+        else if (option == "--hand-stay" && series) options.handStay = static_cast<int>(parseNumber(value(), option));
+        else if (option == "--late-removal" && series) options.lateRemoval = static_cast<int>(parseNumber(value(), option));
+        else if (option == "--knock" && series) options.knockAfter = static_cast<int>(parseNumber(value(), option));
+        else if (option == "--hard" && series) options.hard = true; else if (option == "--drift" && series) options.drift = std::atof(value().c_str());
         else if (option == "--quality") options.jpegQuality = static_cast<int>(parseNumber(value(), option));
         else if (option == "--prefix" && series) options.prefix = value();
         else if (option == "--hand" && !series) hand = true;
