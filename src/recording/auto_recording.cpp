@@ -69,7 +69,7 @@ Anchor anchorAbove(Session& session, int from, const RecordingOptions& options) 
         const int point = startLine.entry->moves[static_cast<size_t>(k)];
         if (point >= 0 && point < kIntersections) board.points[static_cast<size_t>(point)] = Stone::Empty;
     }
-    Stone colour = anchor.start.toMove;
+    Stone colour = firstToMove(board, anchor.start.toMove);
     for (int i = start; i <= last; ++i) {
         const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(i));
         if (!entry || !entry->selected) continue;

@@ -201,10 +201,7 @@ private:
             GoBoard board;
             board.points = reading.stones;
             position_ = board;
-            // Black stones alone on the first board are handicap stones: white plays first,
-            // whatever the game information says.
-            const auto count = [&](Stone colour) { return std::count(board.points.begin(), board.points.end(), colour); };
-            if (count(Stone::Black) >= 2 && count(Stone::White) == 0) toMove_ = Stone::White;
+            toMove_ = firstToMove(board, toMove_);
             out.decision = PhotoDecision::Start;
             if (std::any_of(reading.doubtful.begin(), reading.doubtful.end(), [](bool d) { return d; })) {
                 out.review = kReasonDoubtful;
@@ -275,6 +272,11 @@ private:
 };
 
 }  // namespace
+
+Stone firstToMove(const GoBoard& start, Stone fromGameInfo) {
+    const auto count = [&](Stone colour) { return std::count(start.points.begin(), start.points.end(), colour); };
+    return count(Stone::Black) >= 2 && count(Stone::White) == 0 ? Stone::White : fromGameInfo;
+}
 
 std::vector<FollowedPhoto> followGame(const std::vector<PhotoObservation>& photos, const FollowStart& start,
                                       const RecordingOptions& options) {

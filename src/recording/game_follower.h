@@ -47,6 +47,10 @@ struct FollowStart {
     std::optional<std::array<WoodSample, kWoodSamples>> wood;
 };
 
+// Black stones alone on the first board are handicap stones: white plays first, whatever
+// the game information says.
+Stone firstToMove(const GoBoard& start, Stone fromGameInfo);
+
 std::vector<FollowedPhoto> followGame(const std::vector<PhotoObservation>& photos, const FollowStart& start,
                                       const RecordingOptions& options);
 

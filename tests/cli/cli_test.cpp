@@ -10,6 +10,7 @@
 #include "moves/select_processing.h"
 #include "project/project_file.h"
 #include "render/photo_series.h"
+#include "support/cli_run.h"
 #include "support/session_fixture.h"
 #include "support/test_paths.h"
 
@@ -18,34 +19,9 @@ namespace {
 
 using testing_support::readText;
 using testing_support::TempFolder;
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliRun kivoCli(const std::string& arguments, const TempFolder& scratch) {
-    const std::string errFile = (scratch.path() / "stderr.txt").string();
-    const std::string command = std::string(KIVO_CLI_PATH) + " " + arguments + " 2>" + errFile;
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = readText(errFile);
-    return run;
-}
-
-std::string cornersArgument(cv::Size size) {
-    std::string text = "--corners";
-    for (const cv::Point2f& corner : render::defaultCorners(size)) {
-        text += " " + std::to_string(corner.x) + "," + std::to_string(corner.y);
-    }
-    return text;
-}
+using testing_support::CliRun;
+using testing_support::kivoCli;
+using testing_support::cornersArgument;
 
 // A rendered game of 24 moves without captures, with repeats and two hands.
 class CliGameTest : public testing::Test {

@@ -1,0 +1,91 @@
+// The automatic recording end to end through kivo-cli, on whole rendered games with every
+// hard case: hands and fingertips over the board, hands that stay, moves without a
+// photograph, captured stones taken off late, a knocked stone, repeats and drifting light.
+#include <gtest/gtest.h>
+
+#include "render/record_score.h"
+#include "support/cli_run.h"
+
+namespace kivo {
+namespace {
+
+using testing_support::CliRun;
+using testing_support::cornersArgument;
+using testing_support::kivoCli;
+using testing_support::readText;
+using testing_support::TempFolder;
+
+struct RecordedGame {
+    const char* sgf;
+    std::uint64_t seed;
+};
+
+class RecordGameTest : public testing::TestWithParam<RecordedGame> {
+protected:
+    void SetUp() override {
+        scratch_ = std::make_unique<TempFolder>("record");
+        options_.size = cv::Size(1000, 750);
+        options_.seed = GetParam().seed;
+        options_.hard = true;
+        options_.repeatEvery = 6;
+        options_.drift = 0.1;
+        game_ = render::readSgfMainLine(readText(testing_support::gamesDir() / GetParam().sgf));
+        frames_ = render::writeSeries(game_, options_, folder());
+    }
+    std::filesystem::path folder() const { return scratch_->path() / "game"; }
+    std::string path(const char* name) const { return (scratch_->path() / name).string(); }
+
+    std::unique_ptr<TempFolder> scratch_;
+    render::SeriesOptions options_;
+    render::GameRecord game_;
+    std::vector<render::Frame> frames_;
+};
+
+TEST_P(RecordGameTest, WholeGameWithNoClick) {
+    const CliRun run = kivoCli("auto " + folder().string() + " " + cornersArgument(options_.size) +
+                                   " --record --review " + path("review.txt") + " -o " + path("game.sgf"),
+                               *scratch_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const render::RecordScore score =
+        render::scoreRecording(game_, frames_, readText(path("game.sgf")), readText(path("review.txt")));
+    std::printf("%s: %d/%d moves right, %d of %d photographs to review, %d silent errors\n", GetParam().sgf,
+                score.right, score.expected, score.reviewed, score.photos, score.silentErrors);
+    EXPECT_GE(score.rightShare(), 0.99);
+    EXPECT_EQ(score.silentErrors, 0) << score.firstSilent;
+    EXPECT_LE(score.reviewShare(), 0.03);
+
+    // Following again from a line in the middle replays the record above it and gives the
+    // same game.
+    const std::string project = (folder() / "game.kbq").string();
+    const CliRun again = kivoCli("record " + project + " --from " + std::to_string(frames_.size() / 2), *scratch_);
+    ASSERT_EQ(again.status, 0) << again.err;
+    ASSERT_EQ(kivoCli("export " + project + " -o " + path("again.sgf"), *scratch_).status, 0);
+    EXPECT_EQ(readText(path("again.sgf")), readText(path("game.sgf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, RecordGameTest,
+                         testing::Values(RecordedGame{"1987_cheong-suhyeon_kim-ilhwan.sgf", 3},
+                                         RecordedGame{"2021_ogs_artphi_dogea_ha4.sgf", 5}),
+                         [](const testing::TestParamInfo<RecordedGame>& param) {
+                             return param.index == 0 ? std::string("EvenGame") : std::string("HandicapGame");
+                         });
+
+TEST(RecordCliTest, RefusesWithoutABaseIpp) {
+    TempFolder scratch("record-refuse");
+    render::SeriesOptions options;
+    options.size = cv::Size(400, 300);
+    options.moveLimit = 2;
+    render::writeSeries(render::movesFromList("pd dp"), options, scratch.path() / "g");
+    ASSERT_EQ(kivoCli("new " + (scratch.path() / "g").string(), scratch).status, 0);
+    const CliRun run = kivoCli("record " + (scratch.path() / "g" / "g.kbq").string(), scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("先にベースIPP設定を行う必要あり"), std::string::npos) << run.err;
+    EXPECT_EQ(kivoCli("auto " + (scratch.path() / "g").string() + " " + cornersArgument(options.size) +
+                          " --review x.txt --force",
+                      scratch)
+                  .status,
+              2);
+}
+
+}  // namespace
+}  // namespace kivo
