@@ -33,6 +33,8 @@ constexpr int kNextIpp = 32809;
 constexpr int kShowPhotoFolder = 32814;
 constexpr int kDeleteAllMoves = 32817;
 constexpr int kDeleteMovesFromHere = 32818;
+// Beyond the menus of old: the automatic recording.
+constexpr int kAutoRecord = 32900;
 
 // Controls of the main view
 constexpr int kImageList = 2001;

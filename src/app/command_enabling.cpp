@@ -9,7 +9,8 @@ namespace kivo {
 
 namespace {
 
-constexpr std::array<int, 15> kNeedBaseIpp = {
+constexpr std::array<int, 16> kNeedBaseIpp = {
+    ids::kAutoRecord,
     ids::kDeleteIpp,        ids::kSetStart,        ids::kClearStart,       ids::kJumpToStart,
     ids::kSetEnd,           ids::kClearEnd,        ids::kJumpToEnd,        ids::kExportSgf,
     ids::kSetAdditionalIpp, ids::kSelectProcessing, ids::kLastMove,        ids::kPreviousIpp,

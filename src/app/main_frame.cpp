@@ -14,6 +14,8 @@
 #include "app/about_dialog.h"
 #include "app/command_enabling.h"
 #include "app/navigation.h"
+#include "app/review_panel.h"
+#include "app/select_processing_dialog.h"
 #include "command_ids.h"
 #include "ipp_setup/base_para_dialog.h"
 #include "ipp_setup/ipp_commands.h"
@@ -40,6 +42,11 @@ CMainFrame::CMainFrame(QSettings& settings, Prompter* prompter, FileDialogs* dia
     connect(document_.get(), &CkivoDoc::titleChanged, this, &CMainFrame::updateTitle);
     connect(document_.get(), &CkivoDoc::opened, this, &CMainFrame::rememberFile);
 
+    // The review list floats beside the main window, which is too narrow to share.
+    reviewPanel_ = new ReviewPanel(view_->session(), this);
+    addDockWidget(Qt::RightDockWidgetArea, reviewPanel_);
+    reviewPanel_->setFloating(true);
+    reviewPanel_->hide();
     buildMenus();
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* pane = new QLabel(indicator, this);
@@ -73,6 +80,26 @@ QAction* CMainFrame::action(int commandId) const {
     return it == actions_.end() ? nullptr : it->second;
 }
 
+void CMainFrame::runAutoRecording() {
+    Session& s = view_->session();
+    if (!s.ippTable.baseIsSet()) {
+        s.prompter.warn("先にベースIPP設定を行う必要あり");
+        return;
+    }
+    static const RunDialogTexts texts = {"自動記録", "この局面以降の対局を自動で記録します", "自動記録 開始",
+                                         "自動記録 完了", "自動記録 中止", "自動記録を中断しますか"};
+    const int from = std::max(s.imageList.current(), 0);
+    RecordingSummary summary;
+    CAutoSlctDlg dialog(s, texts, [&](SelectRunHost& host) { summary = kivo::runAutoRecording(s, from, host); }, this);
+    dialog.exec();
+    s.refreshStatusLines();
+    s.syncPositionSlider();
+    if (summary.stopped) return;
+    const QRect frame = frameGeometry();
+    reviewPanel_->setGeometry(frame.right() + 12, std::max(frame.bottom() - 260, frame.top()), 380, 240);
+    reviewPanel_->showEntries(summary.review);
+}
+
 void CMainFrame::buildMenus() {
     Session& s = view_->session();
     CkivoDoc& doc = *document_;
@@ -101,6 +128,8 @@ void CMainFrame::buildMenus() {
     addCommand(edit, ids::kDeleteIpp, "IPP削除", "", [&s] { deleteIpp(s); });
     edit->addSeparator();
     addCommand(edit, ids::kSelectProcessing, "セレクト処理", "", [&view] { view.runSelectProcessing(); });
+    addCommand(edit, ids::kAutoRecord, "自動記録", "この画像から対局を自動で記録し、要確認の画像を一覧にします",
+               [this] { runAutoRecording(); });
     addCommand(edit, ids::kGameInfo, "棋譜情報", "", [&doc] { doc.showGameInfo(); });
     QMenu* start = edit->addMenu("開始局面");
     addCommand(start, ids::kSetStart, "設定", "", [&s] { setGameStart(s); });

@@ -19,6 +19,7 @@ class QSettings;
 namespace kivo {
 
 class IppDialog;
+class ReviewPanel;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     CkivoView& view() { return *view_; }
     CkivoDoc& document() { return *document_; }
     QAction* action(int commandId) const;
+    ReviewPanel& reviewPanel() { return *reviewPanel_; }
     // Updates every command's enabled state, as the menus do when they open.
     void updateCommandStates();
     void restorePlacement();
@@ -47,6 +49,7 @@ private:
     void rememberFile(const QString& file);
     void rebuildRecentMenu();
     void savePlacement();
+    void runAutoRecording();
 
     QSettings& settings_;
     QtPrompter ownPrompter_;
@@ -56,6 +59,7 @@ private:
     CkivoView* view_;
     std::unique_ptr<CkivoDoc> document_;
     std::unique_ptr<IppDialog> ippDialog_;
+    ReviewPanel* reviewPanel_;
     std::map<int, QAction*> actions_;
     QMenu* fileMenu_ = nullptr;
     QAction* recentSeparator_ = nullptr;

@@ -9,12 +9,23 @@
 
 namespace kivo {
 
+namespace {
+
+const RunDialogTexts kSelectTexts = {"セレクト処理", "この局面以降のセレクト処理を行います", "セレクト処理 開始",
+                                     "セレクト処理 完了", "セレクト処理 中止", "セレクト処理を中断しますか"};
+
+}  // namespace
+
 CAutoSlctDlg::CAutoSlctDlg(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), progress_(new QListWidget(this)),
+    : CAutoSlctDlg(session, kSelectTexts, [&session](SelectRunHost& host) { runSelectProcessing(session, host); },
+                   parent) {}
+
+CAutoSlctDlg::CAutoSlctDlg(Session& session, const RunDialogTexts& texts, Job job, QWidget* parent)
+    : QDialog(parent), session_(session), texts_(texts), job_(std::move(job)), progress_(new QListWidget(this)),
       start_(new QPushButton("開始", this)), cancel_(new QPushButton("キャンセル", this)),
       close_(new QPushButton("閉じる", this)) {
     setObjectName("selectProcessingDialog");
-    setWindowTitle("セレクト処理");
+    setWindowTitle(texts_.title);
     setFixedSize(dialogUnits(this, 0, 0, 209, 144).size());
     progress_->setGeometry(dialogUnits(this, 7, 7, 195, 119));
     start_->setGeometry(dialogUnits(this, 31, 128, 50, 14));
@@ -23,7 +34,7 @@ CAutoSlctDlg::CAutoSlctDlg(Session& session, QWidget* parent)
     start_->setObjectName("startButton");
     cancel_->setObjectName("cancelButton");
     close_->setObjectName("closeButton");
-    progress_->addItem("この局面以降のセレクト処理を行います");
+    progress_->addItem(texts_.intro);
     progress_->addItem("    　　　開始 / キャンセル ?");
     close_->hide();
     connect(start_, &QPushButton::clicked, this, &CAutoSlctDlg::start);
@@ -42,14 +53,14 @@ void CAutoSlctDlg::pumpMessages() { QCoreApplication::processEvents(); }
 
 void CAutoSlctDlg::start() {
     if (state_ != State::Ready) return;
-    appendProgress("セレクト処理 開始");
+    appendProgress(texts_.started);
     cancel_->setEnabled(true);
     cancel_->setDown(true);
     cancel_->setDefault(true);
     start_->setEnabled(false);
     state_ = State::Running;
-    runSelectProcessing(session_, *this);
-    appendProgress(abortRequested_ ? "セレクト処理 中止" : "セレクト処理 完了");
+    job_(*this);
+    appendProgress(abortRequested_ ? texts_.aborted : texts_.finished);
     state_ = State::Finished;
     start_->hide();
     cancel_->hide();
@@ -65,7 +76,7 @@ void CAutoSlctDlg::cancel() {
     }
     abortRequested_ = true;
     cancel_->setDown(false);
-    if (!session_.prompter.askYesNo("セレクト処理を中断しますか")) {
+    if (!session_.prompter.askYesNo(texts_.cancelQuestion)) {
         abortRequested_ = false;
         cancel_->setDown(true);
     }

@@ -1,8 +1,10 @@
 // "セレクト処理": the dialog that runs select processing from the current photograph,
-// shows its progress and lets the user stop it between photographs.
+// shows its progress and lets the user stop it between photographs. The automatic
+// recording runs in the same dialog with its own texts.
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "moves/select_processing.h"
 
@@ -11,10 +13,24 @@ class QPushButton;
 
 namespace kivo {
 
+// What a run dialog says: its title, the question before it starts, the first and last
+// progress lines and the question on cancel.
+struct RunDialogTexts {
+    const char* title;
+    const char* intro;
+    const char* started;
+    const char* finished;
+    const char* aborted;
+    const char* cancelQuestion;
+};
+
 class CAutoSlctDlg : public QDialog, public SelectRunHost {
     Q_OBJECT
 public:
+    using Job = std::function<void(SelectRunHost&)>;
     CAutoSlctDlg(Session& session, QWidget* parent = nullptr);
+    // Another long job from the current photograph, in the same dialog.
+    CAutoSlctDlg(Session& session, const RunDialogTexts& texts, Job job, QWidget* parent = nullptr);
 
     enum class State { Ready, Running, Finished };
     State state() const { return state_; }
@@ -36,6 +52,8 @@ protected:
 
 private:
     Session& session_;
+    RunDialogTexts texts_;
+    Job job_;
     State state_ = State::Ready;
     bool abortRequested_ = false;
     QListWidget* progress_;
