@@ -4,8 +4,9 @@
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libopencv-dev qtbase5-dev)
-# GNU Go and sgf2dg read back the SGF files the tests write.
-test_packages=(libgtest-dev gnugo sgf2dg)
+# GNU Go and sgf2dg read back the SGF files the tests write; Xvfb and xdotool let a test
+# quit the desktop program through a real window system.
+test_packages=(libgtest-dev gnugo sgf2dg xvfb xdotool)
 # Japanese text on screen, and Qt's own dialogs in Japanese.
 run_packages=(fonts-noto-cjk qttranslations5-l10n)
 

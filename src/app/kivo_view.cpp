@@ -147,7 +147,9 @@ void CkivoView::resizeEvent(QResizeEvent* event) {
 
 void CkivoView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    handleViewPaint(*session_);
+    // The click recorded by the board window is handled at this refresh, but just after the
+    // paint: it may ask a question in a message box, which must not run inside painting.
+    afterPaint_.schedule(this, [this] { handleViewPaint(*session_); });
     // After a click in a board window the view's keys must work at once. Only a window of
     // this program gives the focus back; another program's window keeps it.
     QWidget* active = QApplication::activeWindow();

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/after_paint.h"
 #include "platform/highgui_board_windows.h"
 #include "platform/qt_line_list.h"
 #include "platform/session.h"
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<HighguiBoardWindows> windows_;
     std::unique_ptr<Session> session_;
     IppDialog* ippDialog_ = nullptr;
+    AfterPaint afterPaint_;
 };
 
 }  // namespace kivo

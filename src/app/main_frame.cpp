@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -234,6 +235,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     savePlacement();
     event->accept();
+    // The board windows are top-level windows of their own: while they show, closing the
+    // main window would not end the program.
+    view_->boardWindows().hideAll();
+    reviewPanel_->hide();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -10,11 +10,24 @@ namespace kivo {
 
 namespace {
 
-// The end of both setting commands, whatever the dialog answered.
+// Runs the dialog with the board-click handler off: a repaint while it is open must not
+// take "現局面"'s mouse back from corner picking.
+bool runDialog(Session& session, IppDialog& dialog, IppDialogMode mode) {
+    struct OpenWhileRunning {
+        explicit OpenWhileRunning(Session& s) : session(s) { session.ippDialogOpen = true; }
+        ~OpenWhileRunning() { session.ippDialogOpen = false; }
+        Session& session;
+    } open(session);
+    return dialog.run(session, mode);
+}
+
+// The end of both setting commands, whatever the dialog answered. The dialog took its own
+// mouse handler off "現局面"; the board-click handler goes back on, every way out.
 void refreshAfterDialog(Session& session, int line) {
     session.ippDialogTab = 0;
     session.imageList.select(line);
     session.syncPositionSlider();
+    removeClickHandler(session);
     registerClickHandler(session);
     displayPosition(session, 1);
     session.refreshStatusLines();
@@ -62,7 +75,7 @@ void setBaseIpp(Session& session, IppDialog& dialog) {
         session.workIpp.setGamma(100);
     }
     loadIppPhoto(session);
-    if (dialog.run(session, mode)) {
+    if (runDialog(session, dialog, mode)) {
         session.modified = true;
         if (mode == IppDialogMode::NewBase) {
             for (int i = 0; i < session.imageList.count(); ++i) {
@@ -107,7 +120,7 @@ void setAdditionalIpp(Session& session, IppDialog& dialog) {
             return;
         }
     }
-    if (dialog.run(session, change ? IppDialogMode::ChangeAdditional : IppDialogMode::NewAdditional)) {
+    if (runDialog(session, dialog, change ? IppDialogMode::ChangeAdditional : IppDialogMode::NewAdditional)) {
         session.modified = true;
         session.workIpp.copyInto(session.ippTable.at(slot));
         if (!change) {

@@ -78,7 +78,8 @@ void CSetComvTab::zoomCheckChanged(bool ticked) { zoomCheck_->setChecked(ticked)
 
 void CSetComvTab::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    picking_->handlePaint();
+    // The picked corner may ask "このパース変換を採用しますか？": just after the paint, not in it.
+    afterPaint_.schedule(this, [this] { picking_->handlePaint(); });
 }
 
 // --- grid ---------------------------------------------------------------------------------

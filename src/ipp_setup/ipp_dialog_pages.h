@@ -7,6 +7,7 @@
 
 #include "ipp_setup/ipp_pages.h"
 #include "ipp_setup/corner_picking.h"
+#include "platform/after_paint.h"
 
 class QCheckBox;
 class QLabel;
@@ -43,6 +44,7 @@ private:
     QCheckBox* zoomCheck_;
     QPushButton* zoomButton_;
     QRadioButton* zoomRadios_[3];
+    AfterPaint afterPaint_;
 };
 
 // A push button whose caption runs upwards.

@@ -6,7 +6,7 @@
 namespace kivo {
 
 void registerClickHandler(Session& session) {
-    if (!session.ippTable.baseIsSet() || session.clickHandlerSet != 0) {
+    if (!session.ippTable.baseIsSet() || session.clickHandlerSet != 0 || session.ippDialogOpen) {
         return;
     }
     session.windows.setMouseHandler(BoardWindow::Current,

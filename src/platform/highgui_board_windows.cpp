@@ -53,6 +53,12 @@ HighguiBoardWindows::~HighguiBoardWindows() {
     cv::destroyAllWindows();
 }
 
+void HighguiBoardWindows::hideAll() {
+    for (BoardWindow window : {BoardWindow::Previous, BoardWindow::Current}) {
+        if (QWidget* widget = windowWidget(window)) widget->hide();
+    }
+}
+
 bool HighguiBoardWindows::eventFilter(QObject* watched, QEvent* event) {
     // highgui destroys a window that is closed; the board windows live as long as the view.
     if (event->type() == QEvent::Close) {

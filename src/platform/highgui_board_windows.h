@@ -26,6 +26,8 @@ public:
     // Puts "現局面" to the right of the main window and "前局面" to the right of it, each
     // large enough for the 684 x 684 board.
     void placeBeside(const QRect& mainWindow);
+    // Takes both windows off the screen when the program ends; they are destroyed with this object.
+    void hideAll();
 
     // The top-level widget of a window and the widget that receives its mouse events.
     QWidget* windowWidget(BoardWindow window) const;

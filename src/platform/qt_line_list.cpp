@@ -1,5 +1,6 @@
 #include "platform/qt_line_list.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <stdexcept>
 
@@ -39,6 +40,35 @@ void QtLineList::select(int index) {
     const QSignalBlocker quiet(this);
     setCurrentRow(index);
     if (index < 0) clearSelection();
+}
+
+namespace {
+
+// The view's keys (Backspace, Space, the arrows, '.'): a key the list does not use would
+// travel up to the view and press its button; while the list has the focus it stays here.
+bool isViewKey(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Space:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Period: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void QtLineList::keyPressEvent(QKeyEvent* event) {
+    QListWidget::keyPressEvent(event);
+    if (isViewKey(event)) event->accept();
+}
+
+void QtLineList::keyReleaseEvent(QKeyEvent* event) {
+    QListWidget::keyReleaseEvent(event);
+    if (isViewKey(event)) event->accept();
 }
 
 }  // namespace kivo

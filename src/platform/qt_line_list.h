@@ -20,6 +20,8 @@ public:
     void remove(int index) override;
     void clear() override;
     int current() const override { return currentRow(); }
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void select(int index) override;
 
 signals:

@@ -73,6 +73,7 @@ struct Session {
     BoardClick boardClick;
     bool modified = false;
     int ippDialogTab = 0;  // 1 while the IPP dialog shows its grid page
+    bool ippDialogOpen = false;  // the dialog owns "現局面"'s mouse: no board-click handler meanwhile
     cv::Mat ippPhoto;      // the photograph the IPP dialog previews
     ZoomState zoom;
     cv::Mat backgroundImage;

@@ -256,6 +256,7 @@ TEST(IppDialogModalityTest, BoardWindowTakesClicksWhileTheDialogIsOpen) {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
         dialog->perspectivePage()->repaint();
+        QApplication::processEvents();  // the click is handled just after the paint
         lines = itemsOf(dialog->perspectivePage()->cornerList());
         dialog->reject();
     });

@@ -5,9 +5,12 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/navigation.h"
 #include "command_ids.h"
+#include "ipp_setup/base_para_dialog.h"
 #include "ui_support.h"
 
 namespace kivo {
@@ -86,8 +89,13 @@ TEST_F(ViewKeysTest, TheListKeepsItsOwnKeys) {
     key(list, Qt::Key_Down);
     EXPECT_EQ(list->current(), 1);  // the list's own step, onto the USL line
     EXPECT_EQ(f.session().previousIndex, 0);
-    key(list, Qt::Key_Backspace);
+    key(list, Qt::Key_Up);
+    ASSERT_EQ(list->current(), 0);
+    // Keys the list has no use for stay with it: no move removed, no button pressed.
+    for (Qt::Key k : {Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Right, Qt::Key_Period}) key(list, k);
     EXPECT_EQ(f.session().imageList.text(0), "     a.jpg; 0; 2,  10,  11,;");
+    EXPECT_EQ(list->current(), 0);
+    EXPECT_FALSE(f.session().modified);
 }
 
 TEST(ViewChecksTest, GridCheckToggles) {
@@ -125,7 +133,8 @@ TEST(BoardClickTest, AClickInTheBoardWindowEntersAMove) {
     s.ippTable.at(0) = testing_support::identityIpp();
     s.imageList.append("     a.jpg; 0; 0,;");
     s.imageList.select(0);
-    f.frame->view().repaint();  // the paint registers the board-click handler
+    f.frame->view().repaint();  // the refresh registers the board-click handler, just after the paint
+    QApplication::processEvents();
     ASSERT_EQ(s.clickHandlerSet, 1);
 
     QWidget* board = f.frame->view().boardWindows().mouseWidget(BoardWindow::Current);
@@ -134,6 +143,7 @@ TEST(BoardClickTest, AClickInTheBoardWindowEntersAMove) {
     QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(board->width() / 2, board->height() / 2));
     QApplication::processEvents();
     f.frame->view().repaint();
+    QApplication::processEvents();
     EXPECT_EQ(s.boardClick.event, kMouseLeftUp);
     const std::optional<int> hit = hitCell(s.ippTable.at(0), s.boardClick.x, s.boardClick.y);
     ASSERT_TRUE(hit.has_value());
@@ -161,6 +171,67 @@ TEST(PlacementTest, FirstStartAndRestoredRectangle) {
     EXPECT_EQ(settings.value("Window/right").toInt(), 1000);
     CMainFrame again(settings, &prompter, &dialogs);
     EXPECT_EQ(again.geometry(), QRect(100, 50, 900, 800));
+}
+
+// A fixture with one photograph, the base IPP set and a move already on the line.
+class BoardClickFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        f.frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+        Session& s = f.session();
+        s.photoFolder = f.folder.path();
+        testing_support::writeFlatBoardPhoto(f.folder.path() / "a.jpg", {{72, 'B'}});
+        s.ippTable.at(0) = testing_support::identityIpp();
+        s.imageList.append("     a.jpg; 0; 1, 180,;");
+        goToLine(s, 0);  // "現局面" shows the straightened board
+        refresh();
+    }
+    void refresh() {
+        f.frame->view().repaint();
+        QApplication::processEvents();
+    }
+    // A click at the centre of the board: intersection 180.
+    void clickBoard() {
+        QWidget* board = f.frame->view().boardWindows().mouseWidget(BoardWindow::Current);
+        QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(board->width() / 2, board->height() / 2));
+        QApplication::processEvents();
+    }
+    int movesOnLine() {
+        ImageEntry entry;
+        entry.parseLine(f.session().imageList.text(0));
+        return entry.moveCount;
+    }
+    FrameFixture f;
+};
+
+TEST_F(BoardClickFixture, NoClickIsTakenWhileTheIppDialogRunsAndClicksWorkAfterIt) {
+    Session& s = f.session();
+    for (bool accept : {false, true}) {
+        s.imageList.replace(0, "     a.jpg; 0; 0,;");
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CBaseParaDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            refresh();  // a repaint of the view while the dialog is open
+            clickBoard();
+            refresh();
+            EXPECT_EQ(movesOnLine(), 0);
+            accept ? dialog->accept() : dialog->reject();
+        });
+        f.frame->view().runSetBaseIpp();
+        EXPECT_EQ(s.clickHandlerSet, 1);
+        clickBoard();
+        refresh();
+        EXPECT_EQ(movesOnLine(), 1) << (accept ? "after OK" : "after cancel");
+    }
+}
+
+TEST_F(BoardClickFixture, TheDuplicateBoxComesAfterThePaintNotInIt) {
+    clickBoard();  // 180 is already on the line
+    f.frame->view().repaint();
+    EXPECT_TRUE(f.prompter.texts().empty());
+    QApplication::processEvents();
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"着手点重複です"});
 }
 
 }  // namespace
