@@ -91,7 +91,10 @@ void CMainFrame::runAutoRecording() {
                                          "自動記録 完了", "自動記録 中止", "自動記録を中断しますか"};
     const int from = std::max(s.imageList.current(), 0);
     RecordingSummary summary;
-    CAutoSlctDlg dialog(s, texts, [&](SelectRunHost& host) { summary = kivo::runAutoRecording(s, from, host); }, this);
+    CAutoSlctDlg dialog(s, texts, [&](SelectRunHost& host) {
+        summary = kivo::runAutoRecording(s, from, host);
+        return summary.stopped;
+    }, this);
     dialog.exec();
     s.refreshStatusLines();
     s.syncPositionSlider();

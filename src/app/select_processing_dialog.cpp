@@ -17,7 +17,7 @@ const RunDialogTexts kSelectTexts = {"セレクト処理", "この局面以降�
 }  // namespace
 
 CAutoSlctDlg::CAutoSlctDlg(Session& session, QWidget* parent)
-    : CAutoSlctDlg(session, kSelectTexts, [&session](SelectRunHost& host) { runSelectProcessing(session, host); },
+    : CAutoSlctDlg(session, kSelectTexts, [&session](SelectRunHost& host) { return runSelectProcessing(session, host).stopped; },
                    parent) {}
 
 CAutoSlctDlg::CAutoSlctDlg(Session& session, const RunDialogTexts& texts, Job job, QWidget* parent)
@@ -59,8 +59,8 @@ void CAutoSlctDlg::start() {
     cancel_->setDefault(true);
     start_->setEnabled(false);
     state_ = State::Running;
-    job_(*this);
-    appendProgress(abortRequested_ ? texts_.aborted : texts_.finished);
+    const bool stopped = job_(*this);
+    appendProgress(stopped ? texts_.aborted : texts_.finished);
     state_ = State::Finished;
     start_->hide();
     cancel_->hide();

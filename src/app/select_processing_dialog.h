@@ -27,7 +27,8 @@ struct RunDialogTexts {
 class CAutoSlctDlg : public QDialog, public SelectRunHost {
     Q_OBJECT
 public:
-    using Job = std::function<void(SelectRunHost&)>;
+    // The run; true when it stopped early (cancelled, or a photograph it could not use).
+    using Job = std::function<bool(SelectRunHost&)>;
     CAutoSlctDlg(Session& session, QWidget* parent = nullptr);
     // Another long job from the current photograph, in the same dialog.
     CAutoSlctDlg(Session& session, const RunDialogTexts& texts, Job job, QWidget* parent = nullptr);

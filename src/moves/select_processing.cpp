@@ -87,7 +87,14 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
     const int start = std::max(list.current(), 0);
     counts.span = list.count() - start;
 
-    const ImageEntry first = entryAt(session, start);
+    const std::optional<ImageEntry> parsedFirst = tryParseLine(list.text(start));
+    if (!parsedFirst) {
+        // A line that cannot be parsed is never rewritten: it would come back empty.
+        session.prompter.warn(printfFormat("%d 行目を解釈できないため、セレクト処理を中止しました", start + 1));
+        counts.stopped = true;
+        return counts;
+    }
+    const ImageEntry first = *parsedFirst;
     prefetchAfter(session, start);
     const std::string before = list.text(start);
     setSelected(session, start, first, 1);

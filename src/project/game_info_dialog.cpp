@@ -80,6 +80,8 @@ CEditDlg::CEditDlg(const GameInfo& info, QWidget* parent)
     handicap_->setObjectName("handicapBox");
     handicap_->setEditable(true);
     handicap_->setInsertPolicy(QComboBox::NoInsert);
+    // Typed text stands as typed: Qt's completer would turn "５" into "５子".
+    handicap_->setCompleter(nullptr);
     for (size_t i = 0; i < HandicapTexts.size(); ++i) {
         handicap_->addItem(HandicapTexts[i], static_cast<int>(i));
     }
@@ -95,6 +97,7 @@ CEditDlg::CEditDlg(const GameInfo& info, QWidget* parent)
     result_->setObjectName("resultBox");
     result_->setEditable(true);
     result_->setInsertPolicy(QComboBox::NoInsert);
+    result_->setCompleter(nullptr);
     for (const char* text : ResultTexts) result_->addItem(text);
     result_->model()->sort(0);
     const bool knownResult = info.result >= 0 && info.result < static_cast<int>(ResultTexts.size());

@@ -186,6 +186,8 @@ SgfOutcome writeSgf(const SgfExport& game, const std::filesystem::path& out, Pro
         if (entry.moveCount <= 0) continue;
         const LinePhotograph photo = loadLinePhotograph(entry, game.ippTable, game.photoFolder);
         for (int k = 0; k < entry.moveCount; ++k) {
+            // Skipped as the move pass skips it, so that both count the same turns.
+            if (!isBoardPoint(entry.moves[static_cast<size_t>(k)])) continue;
             const int colour = colourOn(photo, entry.moves[static_cast<size_t>(k)]);
             if (first) {
                 firstColour = colour;

@@ -179,5 +179,18 @@ TEST_F(FlatSelectTest, UnusablePhotographStopsTheRunNamingIt) {
     }
 }
 
+TEST_F(FlatSelectTest, AStartLineThatCannotBeParsedIsLeftAsItIs) {
+    SessionFixture g;
+    g.photo("same.jpg", {{72, 'B'}});
+    g.setBaseIpp();
+    g.lines({"x", " x   same.jpg; 0; 0,;"});
+    g.list.select(0);
+    RecordingHost quiet;
+    EXPECT_TRUE(runSelectProcessing(g.session, quiet).stopped);
+    EXPECT_EQ(g.prompter.texts(), std::vector<std::string>{"1 行目を解釈できないため、セレクト処理を中止しました"});
+    EXPECT_EQ(g.line(0), "x");
+    EXPECT_FALSE(g.session.modified);
+}
+
 }  // namespace
 }  // namespace kivo

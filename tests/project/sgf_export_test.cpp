@@ -171,6 +171,17 @@ TEST(SgfExportTest, MoveNumberCountsWithinThePhotograph) {
     EXPECT_NE(project.written().find(";W[dd];B[ed])"), std::string::npos);
 }
 
+TEST(SgfExportTest, AMoveOffTheBoardIsSkippedByBothPasses) {
+    // Only an edited project file holds move 400; neither pass counts it as a turn.
+    SgfProject project;
+    project.addLine("{    a.jpg; 0; 3,  72, 400,  73,;", {{72, 'B'}, {73, 'W'}});
+    project.addLine("}    b.jpg; 0; 1,  74,;", {{72, 'B'}, {73, 'W'}, {74, 'B'}});
+    ScriptedPrompter prompter;
+    EXPECT_EQ(project.write(prompter), SgfOutcome::Written);
+    EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front();
+    EXPECT_NE(project.written().find(";B[pd];W[qd];B[rd])"), std::string::npos) << project.written();
+}
+
 TEST(SgfExportTest, AbortLeavesOnlyTheRootProperties) {
     SgfProject project;
     addAlternatingGame(project, 4, {'B', 'B', 'W', 'B'});

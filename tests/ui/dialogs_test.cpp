@@ -84,6 +84,18 @@ TEST_F(SelectDialogTest, CancelThenNoGoesOnAndCancelThenYesStops) {
     }
 }
 
+TEST(SelectDialogStopTest, ARunStoppedByAnUnreadablePhotographSaysSo) {
+    SessionFixture g;
+    g.photo("same.jpg", {{72, 'B'}});
+    g.setBaseIpp();
+    g.lines({" x   same.jpg; 0; 0,;", " x   gone.jpg; 0; 0,;", " x   same.jpg; 0; 0,;"});
+    CAutoSlctDlg dialog(g.session);
+    dialog.show();
+    QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+    EXPECT_EQ(g.prompter.texts(), std::vector<std::string>{"gone.jpg を読み込めないため、セレクト処理を中止しました"});
+    EXPECT_EQ(itemsOf(dialog.progressList()).back(), "セレクト処理 中止");
+}
+
 TEST(GameInfoDialogTest, OkParsing) {
     GameInfo info;
     info.result = 3;
@@ -147,6 +159,26 @@ TEST(GameInfoDialogTest, EditsRefuseWhatTheFileCannotHold) {
     black->clear();
     typeText(black, QString(60, QChar(0x540D)));  // 名: two bytes each in CP932
     EXPECT_EQ(black->text().size(), 50);
+}
+
+TEST(GameInfoDialogTest, TypedHandicapStandsAsTyped) {
+    struct Case {
+        const char* typed;
+        int stored;
+    };
+    for (const Case c : {Case{"４子", -1}, Case{"５", -1}, Case{"５子", 5}}) {
+        CEditDlg dialog(GameInfo{});
+        dialog.show();
+        QLineEdit* edit = dialog.handicapBox()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeText(edit, QString::fromUtf8(c.typed));
+        GameInfo stored;
+        dialog.storeInto(stored);
+        EXPECT_EQ(dialog.handicapBox()->currentText().toStdString(), c.typed);
+        EXPECT_EQ(stored.handicap, c.stored) << c.typed;
+    }
 }
 
 TEST(AbortIgnoreBoxTest, OneLineMessageLayout) {
