@@ -166,6 +166,17 @@ void CMainFrame::buildMenus() {
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
     }
+    // A shortcut key is matched against the enabled states just after ShortcutOverride:
+    // bring them up to date then, as opening a menu does.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) updateCommandStates();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::updateCommandStates() {

@@ -173,6 +173,23 @@ TEST(PlacementTest, FirstStartAndRestoredRectangle) {
     EXPECT_EQ(again.geometry(), QRect(100, 50, 900, 800));
 }
 
+TEST(MenuEnablingTest, ShortcutKeysUseTheStateWhenPressed) {
+    FrameFixture f;
+    f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+    f.frame->updateCommandStates();  // a menu opened while the list was empty
+    ASSERT_FALSE(f.frame->action(ids::kFileSave)->isEnabled());
+    f.session().imageList.append("     a.jpg; 0; 0,;");
+    f.frame->view().setFocus();
+    QTest::keyClick(&f.frame->view(), Qt::Key_S, Qt::ControlModifier);
+    // Save of a project never saved asks for a name: the key reached the command.
+    EXPECT_EQ(f.dialogs.proposals.size(), 1u);
+
+    f.session().imageList.clear();
+    QTest::keyClick(&f.frame->view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(f.dialogs.proposals.size(), 1u);
+}
+
 // A fixture with one photograph, the base IPP set and a move already on the line.
 class BoardClickFixture : public testing::Test {
 protected:
