@@ -13,10 +13,19 @@ std::optional<std::filesystem::path> chosen(const QString& file) {
     return std::filesystem::path(file.toStdString());
 }
 
-std::optional<std::filesystem::path> withExtension(std::optional<std::filesystem::path> file,
-                                                   const char* extension) {
-    if (file && file->extension() != extension) *file += extension;
-    return file;
+// The save dialog adds the extension to a bare name itself, before it asks whether to
+// replace an existing file, so the question covers the name that will be written. A name
+// with any extension ("game.SGF") is kept as it is.
+std::optional<std::filesystem::path> chooseToSave(QWidget* owner, const char* caption,
+                                                  const std::filesystem::path& proposed, const char* filter,
+                                                  const char* extension) {
+    QFileDialog dialog(owner, caption, QString::fromStdString(proposed.string()), filter);
+    dialog.setObjectName("saveFileDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(extension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return chosen(dialog.selectedFiles().front());
 }
 
 }  // namespace
@@ -31,16 +40,11 @@ std::optional<std::filesystem::path> QtFileDialogs::chooseProjectToOpen() {
 }
 
 std::optional<std::filesystem::path> QtFileDialogs::chooseProjectToSave(const std::filesystem::path& proposed) {
-    return withExtension(chosen(QFileDialog::getSaveFileName(
-                             owner_, "名前を付けて保存", QString::fromStdString(proposed.string()),
-                             kProjectFilter)),
-                         ".kbq");
+    return chooseToSave(owner_, "名前を付けて保存", proposed, kProjectFilter, "kbq");
 }
 
 std::optional<std::filesystem::path> QtFileDialogs::chooseSgfToSave(const std::filesystem::path& proposed) {
-    return withExtension(chosen(QFileDialog::getSaveFileName(
-                             owner_, "棋譜生成", QString::fromStdString(proposed.string()), "sgf (*.sgf)")),
-                         ".sgf");
+    return chooseToSave(owner_, "棋譜生成", proposed, "sgf (*.sgf)", "sgf");
 }
 
 }  // namespace kivo
