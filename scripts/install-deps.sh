@@ -6,7 +6,8 @@ set -euo pipefail
 build_packages=(cmake g++ make pkg-config libopencv-dev qtbase5-dev)
 # GNU Go and sgf2dg read back the SGF files the tests write; Xvfb and xdotool let a test
 # quit the desktop program through a real window system.
-test_packages=(libgtest-dev gnugo sgf2dg xvfb xdotool)
+# A locale with a decimal comma shows that the files keep the decimal point.
+test_packages=(libgtest-dev gnugo sgf2dg xvfb xdotool locales)
 # Japanese text on screen, and Qt's own dialogs in Japanese.
 run_packages=(fonts-noto-cjk qttranslations5-l10n)
 
@@ -23,15 +24,16 @@ for package in "${wanted[@]}"; do
     fi
 done
 
-if ((${#missing[@]} == 0)); then
-    exit 0
+if ((${#missing[@]} > 0)); then
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "missing packages: ${missing[*]}; run this script as root to install them" >&2
+        exit 1
+    fi
+    echo "installing: ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [[ $(id -u) -ne 0 ]]; then
-    echo "missing packages: ${missing[*]}; run this script as root to install them" >&2
-    exit 1
+if [[ "${1:-test}" == test ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && [[ $(id -u) -eq 0 ]]; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
-
-echo "installing: ${missing[*]}"
-apt-get update
-DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app/app_icon.h"
+#include "app/file_safe_numbers.h"
 #include "app/main_frame.h"
 
 namespace {
@@ -31,6 +32,7 @@ public:
 
 int main(int argc, char** argv) {
     KivoApplication app(argc, argv);
+    kivo::useFileSafeNumbers();
     // The program speaks Japanese whatever the system's language: Qt's own dialogs too.
     QTranslator qtTexts;
     if (qtTexts.load("qtbase_ja", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
