@@ -46,7 +46,10 @@ bool CkivoDoc::openWithDialog() {
     return file && open(*file);
 }
 
-bool CkivoDoc::open(const std::filesystem::path& file) {
+bool CkivoDoc::open(const std::filesystem::path& given) {
+    // A project named relative to the working folder ("kivo game.kbq") is kept by its full
+    // path: its folder is the photo folder, and the recent-file list must find it again.
+    const std::filesystem::path file = std::filesystem::absolute(given).lexically_normal();
     if (!openProject(session_, file)) return false;
     setPath(file, true);
     emit opened(QString::fromStdString(file.string()));

@@ -33,9 +33,9 @@ struct CliProject {
     CliProject() : session(list, prompter, windows, surface) {}
 
     void open(const fs::path& path) {
-        file = path;
-        if (!fs::is_regular_file(path)) throw InputError("プロジェクトファイルがありません: " + path.string());
-        if (!openProject(session, path)) throw InputError("");
+        file = fs::absolute(path).lexically_normal();
+        if (!fs::is_regular_file(file)) throw InputError("プロジェクトファイルがありません: " + path.string());
+        if (!openProject(session, file)) throw InputError("");
     }
     void save() {
         if (!saveProject(session, file)) throw InputError("");

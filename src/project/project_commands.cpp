@@ -23,7 +23,9 @@ void newProject(Session& session, const std::filesystem::path& folder) {
     session.modified = true;
 }
 
-bool openProject(Session& session, const std::filesystem::path& file) {
+bool openProject(Session& session, const std::filesystem::path& given) {
+    // The photo folder is the project's folder, also when the project is named relatively.
+    const std::filesystem::path file = std::filesystem::absolute(given).lexically_normal();
     ProjectFileContents contents;
     try {
         contents = readProjectFile(file);

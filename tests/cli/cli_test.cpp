@@ -89,6 +89,12 @@ TEST_F(CliGameTest, AutoReproducesTheGame) {
     const CliRun status = kivoCli("status " + project.string(), *scratch_);
     EXPECT_EQ(status.status, 0);
     EXPECT_NE(status.out.find("総  24手"), std::string::npos) << status.out;
+
+    // Named relative to the working folder, the project still finds its folder and its name.
+    const CliRun relative = kivoCli("export game.kbq", *scratch_, folder());
+    EXPECT_EQ(relative.status, 0) << relative.err;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder()) / "game.sgf")) << relative.out;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder()) / ".sgf"));
 }
 
 TEST_F(CliGameTest, StepByStepWithRefusals) {

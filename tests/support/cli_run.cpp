@@ -8,9 +8,10 @@
 
 namespace kivo::testing_support {
 
-CliRun kivoCli(const std::string& arguments, const TempFolder& scratch) {
+CliRun kivoCli(const std::string& arguments, const TempFolder& scratch, const std::filesystem::path& workingFolder) {
     const std::string errFile = (scratch.path() / "stderr.txt").string();
-    const std::string command = std::string(KIVO_CLI_PATH) + " " + arguments + " 2>" + errFile;
+    const std::string enter = workingFolder.empty() ? "" : "cd '" + workingFolder.string() + "' && ";
+    const std::string command = enter + std::string(KIVO_CLI_PATH) + " " + arguments + " 2>" + errFile;
     CliRun run;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];

@@ -15,8 +15,9 @@ struct CliRun {
     std::string err;
 };
 
-// Runs kivo-cli with the arguments (a shell word list); stderr goes through a file in scratch.
-CliRun kivoCli(const std::string& arguments, const TempFolder& scratch);
+// Runs kivo-cli with the arguments (a shell word list), in folder workingFolder when given;
+// stderr goes through a file in scratch.
+CliRun kivoCli(const std::string& arguments, const TempFolder& scratch, const std::filesystem::path& workingFolder = {});
 
 // "--corners X,Y X,Y X,Y X,Y" with the renderer's corners for a photograph of size.
 std::string cornersArgument(cv::Size size);
