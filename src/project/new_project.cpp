@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "model/image_entry.h"
+#include "project/text_encoding.h"
 
 namespace kivo {
 
@@ -42,6 +43,25 @@ bool endsWithJpg(const std::string& name) {
     return end == ".jpg";
 }
 
+// A name for a message: bytes that are not UTF-8 become '?', line breaks a blank.
+std::string printableName(const std::string& name) {
+    std::string text;
+    for (size_t i = 0; i < name.size();) {
+        const unsigned char lead = static_cast<unsigned char>(name[i]);
+        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        bool valid = length > 0 && i + length <= name.size();
+        for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(name[i + k]) >> 6) == 0x2;
+        if (!valid) {
+            text += '?';
+            ++i;
+        } else {
+            text += name[i] == '\r' || name[i] == '\n' ? std::string(" ") : name.substr(i, length);
+            i += length;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 bool naturalLess(const std::string& a, const std::string& b) {
@@ -64,28 +84,47 @@ bool naturalLess(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-std::vector<std::string> listPhotos(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
+PhotoListing listPhotos(const std::filesystem::path& folder) {
+    PhotoListing listing;
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = item.path().filename().string();
         std::error_code typeError;
-        if (!endsWithJpg(name) || !item.is_regular_file(typeError) ||
-            name.find_first_of(";\r\n") != std::string::npos) {
-            continue;
+        if (!endsWithJpg(name) || !item.is_regular_file(typeError)) continue;
+        if (name.find_first_of(";\r\n") != std::string::npos) {
+            listing.unlistable.push_back(printableName(name));
+        } else if (!toCp932(name)) {
+            listing.unencodable.push_back(printableName(name));
+        } else {
+            listing.names.push_back(name);
         }
-        names.push_back(name);
     }
-    std::sort(names.begin(), names.end(), naturalLess);
-    return names;
+    std::sort(listing.names.begin(), listing.names.end(), naturalLess);
+    return listing;
 }
 
-std::vector<std::string> newProjectLines(const std::filesystem::path& folder) {
+std::vector<std::string> newProjectLines(const PhotoListing& listing) {
     std::vector<std::string> lines;
-    for (const std::string& name : listPhotos(folder)) {
+    for (const std::string& name : listing.names) {
         lines.push_back(newListLine(name));
     }
     return lines;
+}
+
+std::vector<std::string> leftOutMessages(const PhotoListing& listing) {
+    std::vector<std::string> messages;
+    auto named = [](const char* what, const std::vector<std::string>& names) {
+        std::string text = what;
+        for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ", ") + names[i];
+        return text;
+    };
+    if (!listing.unencodable.empty()) {
+        messages.push_back(named("CP932 で表せない名前の画像を除外しました: ", listing.unencodable));
+    }
+    if (!listing.unlistable.empty()) {
+        messages.push_back(named("名前に ; か改行を含む画像を除外しました: ", listing.unlistable));
+    }
+    return messages;
 }
 
 }  // namespace kivo

@@ -19,10 +19,18 @@ std::filesystem::path proposedDocumentPath(const std::filesystem::path& photoFol
 bool naturalLess(const std::string& a, const std::string& b);
 
 // The photographs of folder: regular files ending in ".jpg" in any letter case, in natural
-// order. Names that a list line cannot carry (with ';' or a line break) are left out.
-std::vector<std::string> listPhotos(const std::filesystem::path& folder);
+// order, and those left out because the project file could not hold their names.
+struct PhotoListing {
+    std::vector<std::string> names;
+    std::vector<std::string> unencodable;  // not UTF-8, or no CP932 form (shown with '?' for bad bytes)
+    std::vector<std::string> unlistable;   // a ';' or a line break, which a list line cannot carry
+};
+PhotoListing listPhotos(const std::filesystem::path& folder);
 
-// The new list lines for the photographs of folder.
-std::vector<std::string> newProjectLines(const std::filesystem::path& folder);
+// The new list lines for the photographs of a listing.
+std::vector<std::string> newProjectLines(const PhotoListing& listing);
+
+// The messages that name the photographs a listing left out (none when it left none out).
+std::vector<std::string> leftOutMessages(const PhotoListing& listing);
 
 }  // namespace kivo

@@ -11,7 +11,8 @@ namespace kivo {
 void newProject(Session& session, const std::filesystem::path& folder) {
     resetGameInfo(session.gameInfo);
     session.photoFolder = folder;
-    const std::vector<std::string> lines = newProjectLines(folder);
+    const PhotoListing listing = listPhotos(folder);
+    const std::vector<std::string> lines = newProjectLines(listing);
     resetForProject(session);
     for (const std::string& line : lines) {
         session.imageList.append(line);
@@ -21,6 +22,8 @@ void newProject(Session& session, const std::filesystem::path& folder) {
     session.syncPositionSlider();
     session.refreshStatusLines();
     session.modified = true;
+    // Every save would fail on such a name, or lose it: the user learns which were left out.
+    for (const std::string& message : leftOutMessages(listing)) session.prompter.warn(message);
 }
 
 bool openProject(Session& session, const std::filesystem::path& given) {

@@ -132,6 +132,20 @@ TEST_F(CliGameTest, StepByStepWithRefusals) {
     EXPECT_NE(withoutLineBreaks(readText(sgf)).find(expectedMoves() + ")"), std::string::npos);
 }
 
+TEST(CliTest, NewLeavesOutNamesTheProjectCannotHoldAndSaysWhich) {
+    TempFolder scratch("cli-names");
+    const std::filesystem::path folder = scratch.path() / "g";
+    render::SeriesOptions options;
+    options.size = cv::Size(400, 300);
+    render::writeSeries(render::movesFromList("pd"), options, folder);
+    std::filesystem::copy_file(folder / "IMG_0001.jpg", folder / "café.jpg");
+    const CliRun run = kivoCli("new " + folder.string(), scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("CP932 で表せない名前の画像を除外しました: café.jpg"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("(2 枚)"), std::string::npos) << run.out;
+    EXPECT_EQ(readText(folder / "g.kbq").find("caf"), std::string::npos);
+}
+
 TEST(CliTest, UsageAndInputErrors) {
     const TempFolder scratch("cli_errors");
     std::ofstream(scratch.path() / "broken.kbq") << "1\n25\n";
