@@ -72,7 +72,9 @@ void CBaseParaDlg::switchPage(int next) {
 
 void CBaseParaDlg::accept() {
     session_.windows.clearMouseHandler(BoardWindow::Current);
-    thresholdPage_->checkThresholdRanges(false);
+    // The edits are read as on leaving them, so an invalid value is reported again; then
+    // it is put back without the page's reset message.
+    thresholdPage_->checkThresholdRanges(true);
     storeThresholds(session_.workIpp, thresholdPage_->values());
     QDialog::accept();
 }

@@ -203,13 +203,15 @@ bool CSetThreTab::readEdits(bool showMessages) {
         const int value = edits_[i]->text().toInt(&isNumber);
         if (isNumber) valueAt(values_, i) = value;
         if (!isNumber || !kRanges[i].holds(value)) {
-            if (showMessages) {
+            if (showMessages && !reporting_) {
+                reporting_ = true;
                 QMessageBox::warning(this, "kivo",
                                      isNumber ? QString("%1 から %2 までの整数を入力してください。")
                                                     .arg(kRanges[i].low)
                                                     .arg(kRanges[i].high)
                                               : QString("整数を入力してください。"));
                 edits_[i]->setFocus();
+                reporting_ = false;
             }
             return false;
         }

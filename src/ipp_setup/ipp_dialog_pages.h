@@ -94,6 +94,9 @@ private:
 
     const IppParams& saved_;
     ThresholdValues values_;
+    // A message is up, or the focus is being put back: the focus leaving another edit
+    // meanwhile is our own doing, not the user's, and must not report again.
+    bool reporting_ = false;
     QLineEdit* edits_[4];
     QLabel* labels_[4];
 };

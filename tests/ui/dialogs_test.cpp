@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -232,6 +233,54 @@ TEST_F(IppDialogTest, ThresholdsOutOfRangeAreResetWhenLeavingThePage) {
     dialog.tabs()->setCurrentIndex(0);
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"設定範囲外の設定値をリセットしました"});
     EXPECT_EQ(dialog.thresholdPage()->edit(3)->text(), "150");
+    EXPECT_EQ(f.session.workIpp.blackLevel, 150);
+}
+
+// Closes every message box that opens while it lives and keeps its text.
+class BoxCloser {
+public:
+    BoxCloser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.push_back(box->text().toStdString());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer_.start(10);
+    }
+    std::vector<std::string> texts;
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(IppDialogTest, MovingBetweenInvalidEditsReportsOnce) {
+    CBaseParaDlg dialog(f.session, IppDialogMode::ChangeBase);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.tabs()->setCurrentIndex(2);
+    QLineEdit* a = dialog.thresholdPage()->edit(0);
+    QLineEdit* d = dialog.thresholdPage()->edit(3);
+    a->setText("0");
+    d->setText("0");
+    a->setFocus();
+    BoxCloser boxes;
+    QTest::mouseClick(d, Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"5 から 200 までの整数を入力してください。"});
+}
+
+TEST_F(IppDialogTest, OkReportsAnInvalidValueAgainAndPutsItBackSilently) {
+    CBaseParaDlg dialog(f.session, IppDialogMode::ChangeBase);
+    dialog.show();
+    dialog.tabs()->setCurrentIndex(2);
+    dialog.thresholdPage()->edit(3)->setText("0");
+    BoxCloser boxes;
+    QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"1 から 150 までの整数を入力してください。"});
+    EXPECT_TRUE(f.prompter.texts().empty());
     EXPECT_EQ(f.session.workIpp.blackLevel, 150);
 }
 
