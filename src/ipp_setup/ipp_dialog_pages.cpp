@@ -257,6 +257,9 @@ CSetGammaTab::CSetGammaTab(Session& session, const IppParams& saved, QWidget* pa
     auto* reset = new QPushButton("リセット", this);
     reset->setObjectName("gammaResetButton");
     reset->setGeometry(dialogUnits(this, 72, 96, 50, 14));
+    // The reset copies the whole IPP back, corners included: from an IPP that was not yet set
+    // it would unset the corners just picked, and OK would then store a base IPP without them.
+    reset->setEnabled(!saved_.isUnset());
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         text_->setText(QString::number(value));
         if (session_.workIpp.gamma != value) {

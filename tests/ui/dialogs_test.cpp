@@ -284,6 +284,16 @@ TEST_F(IppDialogTest, OkReportsAnInvalidValueAgainAndPutsItBackSilently) {
     EXPECT_EQ(f.session.workIpp.blackLevel, 150);
 }
 
+TEST_F(IppDialogTest, GammaResetOnlyWhenTheIppWasSetBefore) {
+    {
+        CBaseParaDlg change(f.session, IppDialogMode::ChangeBase);
+        EXPECT_TRUE(change.findChild<QPushButton*>("gammaResetButton")->isEnabled());
+    }
+    f.session.workIpp = IppParams();  // a new base IPP: no corners yet
+    CBaseParaDlg fresh(f.session, IppDialogMode::NewBase);
+    EXPECT_FALSE(fresh.findChild<QPushButton*>("gammaResetButton")->isEnabled());
+}
+
 TEST_F(IppDialogTest, SystemValuesReachTheIppOnlyOnOk) {
     f.session.workIpp.intrusionCount = 30;
     {
