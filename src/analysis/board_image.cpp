@@ -3,6 +3,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/photo_header.h"
+
 namespace kivo {
 
 namespace {
@@ -20,8 +22,15 @@ cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileNa
     if (!isBareFileName(fileName)) {
         return {};
     }
+    const std::filesystem::path file = folder / fileName;
+    if (const std::optional<cv::Size> claimed = claimedPhotoSize(file)) {
+        if (claimed->width <= 0 || claimed->height <= 0 ||
+            double(claimed->width) * double(claimed->height) > kMaxPhotoPixels) {
+            return {};
+        }
+    }
     try {
-        return cv::imread((folder / fileName).string(), cv::IMREAD_COLOR);
+        return cv::imread(file.string(), cv::IMREAD_COLOR);
     } catch (const cv::Exception&) {
         return {};
     }

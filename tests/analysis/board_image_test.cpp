@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/resource.h>
+
 #include <opencv2/imgcodecs.hpp>
 
 #include "support/test_paths.h"
@@ -126,6 +128,39 @@ TEST(LoadPhotoTest, ReadsColourAndGivesEmptyOnBadInput) {
     for (const char* escape : {"../ok.jpg", "/etc/passwd", "..", "", "sub/ok.jpg"}) {
         EXPECT_TRUE(loadPhoto(folder, escape).empty()) << escape;
     }
+}
+
+// A small JPEG whose frame header claims width x height.
+std::vector<uchar> jpegClaiming(int width, int height) {
+    std::vector<uchar> bytes;
+    cv::imencode(".jpg", cv::Mat(16, 16, CV_8UC3, cv::Scalar(90, 120, 150)), bytes);
+    for (size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {  // start of frame
+            bytes[i + 5] = static_cast<uchar>(height >> 8);
+            bytes[i + 6] = static_cast<uchar>(height & 0xFF);
+            bytes[i + 7] = static_cast<uchar>(width >> 8);
+            bytes[i + 8] = static_cast<uchar>(width & 0xFF);
+            break;
+        }
+    }
+    return bytes;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(LoadPhotoTest, AHugeClaimedSizeIsRefusedBeforeDecoding) {
+    const testing_support::TempFolder temp("huge");
+    const std::vector<uchar> huge = jpegClaiming(30000, 30000);
+    std::ofstream(temp.path() / "huge.jpg", std::ios::binary).write(reinterpret_cast<const char*>(huge.data()),
+                                                                   static_cast<std::streamsize>(huge.size()));
+    const long before = peakKilobytes();
+    EXPECT_TRUE(loadPhoto(temp.path(), "huge.jpg").empty());
+    // Decoding would have taken 2.7 GB for the pixels alone.
+    EXPECT_LT(peakKilobytes() - before, 500 * 1024);
 }
 
 }  // namespace
