@@ -3,9 +3,10 @@
 // review list is, its time per photograph as a ratio to the bare single-threaded imread of
 // the same photographs in the same run, and the peak memory.
 //
-//   record_bench [SIZE] [GAME.sgf ...]   (default 4000x3000 and three games of the shared folder)
+//   record_bench [WxH] [GAME.sgf ...]   (default 4000x3000 and every game of the shared folder)
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "project/project_commands.h"
 #include "recording/auto_recording.h"
+#include "recording/game_follower.h"
 #include "render/record_score.h"
 
 namespace {
@@ -107,11 +109,14 @@ int main(int argc, char** argv) {
         else games.emplace_back(argv[i]);
     }
     if (games.empty()) {
-        for (const char* name : {"1987_cheong-suhyeon_kim-ilhwan.sgf", "2021_ogs_artphi_dogea_ha4.sgf",
-                                 "1846_shusaku_gennan_ear-reddening.sgf"}) {
-            games.push_back(std::filesystem::path(KIVO_GAMES_DIR) / name);
+        for (const auto& item : std::filesystem::directory_iterator(KIVO_GAMES_DIR)) {
+            if (item.path().extension() == ".sgf") games.push_back(item.path());
         }
+        std::sort(games.begin(), games.end());
     }
+    // What the recording keeps per photograph while it follows the game; decoded photographs
+    // are bounded by the photo loader, not by the list.
+    std::printf("kept per photograph: %zu bytes\n", sizeof(PhotoObservation));
     for (const auto& game : games) benchGame(game, size);
     return 0;
 }

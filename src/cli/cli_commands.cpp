@@ -292,6 +292,20 @@ void setRange(CliProject& project, std::optional<std::string> startText, std::op
     }
 }
 
+// The record goes to a file of its own: never over the project or one of its photographs.
+void refuseOwnFiles(const CliProject& project, const fs::path& target) {
+    auto same = [&](const fs::path& file) {
+        std::error_code error;
+        return fs::equivalent(file, target, error);
+    };
+    bool own = same(project.file);
+    for (int i = 0; i < project.list.count() && !own; ++i) {
+        const std::optional<ImageEntry> entry = tryParseLine(project.list.text(i));
+        own = entry && same(project.session.photoFolder / entry->fileName);
+    }
+    if (own) throw InputError(target.string() + " はプロジェクトのファイルなので上書きしません。別の名前を指定してください");
+}
+
 int exportTo(CliProject& project, const std::optional<std::string>& out, const std::string& onMismatch) {
     if (onMismatch != "ignore" && onMismatch != "abort") {
         throw UsageError("--on-mismatch wants ignore or abort, not \"" + onMismatch + "\"");
@@ -300,6 +314,7 @@ int exportTo(CliProject& project, const std::optional<std::string>& out, const s
     project.prompter.abortOnMismatch = onMismatch == "abort";
     if (!checkExportable(project.session)) throw InputError("");
     const fs::path target = out ? fs::path(*out) : project.session.photoFolder / proposedSgfName(project.session.photoFolder);
+    refuseOwnFiles(project, target);
     const SgfOutcome outcome = exportSgfTo(project.session, target);
     if (outcome == SgfOutcome::Aborted) throw InputError("中止しました: " + target.string() + " には対局情報だけが書かれています");
     if (outcome == SgfOutcome::Failed) throw InputError("");
@@ -447,6 +462,10 @@ int runSubcommand(const std::string& name, const std::vector<std::string>& args)
         return 0;
     }
     const Arguments arguments(args, command.values, command.flags);
+    // Every subcommand takes one folder or project; a second word is a mistake, not ignored.
+    if (arguments.positional().size() > 1) {
+        throw UsageError("unexpected argument \"" + arguments.positional()[1] + "\"");
+    }
     if (!arguments.corners().empty() && name != "ipp" && name != "auto") {
         throw UsageError("--corners is an option of ipp and auto");
     }

@@ -90,6 +90,15 @@ TEST_F(CliGameTest, AutoReproducesTheGame) {
     EXPECT_EQ(status.status, 0);
     EXPECT_NE(status.out.find("総  24手"), std::string::npos) << status.out;
 
+    // The record never replaces the project or one of its photographs.
+    for (const std::string& own : {std::string("game.kbq"), std::string("IMG_0003.jpg")}) {
+        const std::string before = readText(std::filesystem::path(folder()) / own);
+        const CliRun refused = kivoCli("export " + project.string() + " -o " + folder() + "/" + own, *scratch_);
+        EXPECT_EQ(refused.status, 1) << own;
+        EXPECT_NE(refused.err.find("上書きしません"), std::string::npos) << refused.err;
+        EXPECT_EQ(readText(std::filesystem::path(folder()) / own), before) << own;
+    }
+
     // Named relative to the working folder, the project still finds its folder and its name.
     const CliRun relative = kivoCli("export game.kbq", *scratch_, folder());
     EXPECT_EQ(relative.status, 0) << relative.err;
@@ -166,6 +175,7 @@ TEST(CliTest, UsageAndInputErrors) {
         {"new " + dir + "/missing", {"", 1, "フォルダがありません"}},
         {"new " + dir, {"", 1, "写真 (*.jpg) がありません"}},
         {"status " + dir + "/broken.kbq", {"", 1, "IPP番号 25"}},
+        {"status a.kbq b.kbq", {"", 2, "unexpected argument \"b.kbq\""}},
     };
     for (const auto& [arguments, c] : cases) {
         const CliRun run = kivoCli(arguments, scratch);

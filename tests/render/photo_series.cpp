@@ -69,7 +69,12 @@ SeriesOptions withHardCases(SeriesOptions options, size_t moveCount) {
         const double draw = rng.uniform(0.0, 1.0);
         if (draw < 0.095) options.handsAfter.push_back(move);
         else if (draw < 0.14) options.fingersAfter.push_back(move);
-        else if (draw < 0.18 && move < static_cast<int>(moveCount)) options.unseenMoves.push_back(move);
+        // A missed photograph now and then, never two in a row: the order of three moves
+        // between two photographs cannot be seen, only guessed (and the guess is reviewed).
+        else if (draw < 0.18 && move < static_cast<int>(moveCount) &&
+                 (options.unseenMoves.empty() || options.unseenMoves.back() != move - 1)) {
+            options.unseenMoves.push_back(move);
+        }
     }
     options.handStay = 2;
     options.lateRemoval = std::max(options.lateRemoval, 2);
