@@ -110,7 +110,11 @@ private:
         const ChangeContext nextContext = contextAfter(change);
         const Stone nextToMove = change.moves.size() % 2 == 0 ? toMove_ : opponentOf(toMove_);
         for (size_t j : next) {
-            const SeenStones& seen = at(j).reading.stones;
+            // Doubtful points read as the record after the change would have them.
+            SeenStones seen = at(j).reading.stones;
+            for (size_t p = 0; p < kIntersections; ++p) {
+                if (at(j).reading.doubtful[p]) seen[p] = change.after.points[p];
+            }
             const bool stonesStay = std::all_of(change.moves.begin(), change.moves.end(), [&](int p) {
                 return seen[static_cast<size_t>(p)] == change.after.at(p);
             });
@@ -126,7 +130,7 @@ private:
     bool passes(size_t i) const {
         const std::vector<size_t> next = cleanAfter(i, at(i).features.wood, 1);
         return !next.empty() &&
-               explainChange(*position_, toMove_, at(next.front()).reading.stones, context_).verdict !=
+               explainChange(*position_, toMove_, seenWithout(at(next.front()).reading, false), context_).verdict !=
                    ChangeVerdict::Unexplained;
     }
 

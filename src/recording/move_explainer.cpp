@@ -63,6 +63,51 @@ std::optional<Trial> playSequence(const GoBoard& before, Stone toMove, const std
 
 }  // namespace
 
+namespace {
+
+// Every order of each side's stones, the sides alternating from toMove.
+ChangeExplanation explainOrders(const GoBoard& before, Stone toMove, const SeenStones& seen,
+                                const ChangeContext& context, std::vector<int> mine, std::vector<int> theirs,
+                                bool vanished) {
+    ChangeExplanation result;
+    result.after = before;
+    if (mine.size() != theirs.size() && mine.size() != theirs.size() + 1) {
+        result.reason = vanished && mine.empty() && theirs.empty() ? kReasonVanished : kReasonUnexplained;
+        return result;
+    }
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    int legalOrders = 0;
+    double bestLength = 0;
+    do {
+        do {
+            std::optional<Trial> trial = playSequence(before, toMove, mine, theirs);
+            if (!trial || !fits(*trial, seen, context)) continue;
+            const double length = pathLength(context.previousMove, trial->moves);
+            if (++legalOrders == 1 || length < bestLength) {
+                bestLength = length;
+                result.moves = trial->moves;
+                result.after = trial->result.after;
+                result.captured = trial->result.captured;
+            }
+        } while (std::next_permutation(theirs.begin(), theirs.end()));
+    } while (std::next_permutation(mine.begin(), mine.end()));
+
+    if (legalOrders == 0) {
+        result.reason = vanished ? kReasonVanished : kReasonUnexplained;
+        return result;
+    }
+    result.verdict = legalOrders == 1 ? ChangeVerdict::Explained : ChangeVerdict::Ambiguous;
+    if (legalOrders > 1) result.reason = kReasonSeveral;
+    return result;
+}
+
+bool explained(const ChangeExplanation& change) {
+    return change.verdict == ChangeVerdict::Explained || change.verdict == ChangeVerdict::Ambiguous;
+}
+
+}  // namespace
+
 ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenStones& seen,
                                 const ChangeContext& context) {
     ChangeExplanation result;
@@ -90,50 +135,46 @@ ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenS
         result.reason = kReasonTooMany;
         return result;
     }
-    // A stone played again where a captured stone of its colour is still seen (a ko taken
-    // back while the captured stone lies there) hides among the late removals: when one
-    // side is a move short, try each such point as its move.
+    // One side a move short: its stone hides. Either it was played again where a captured
+    // stone of its colour is still seen (a ko taken back while the captured stone lies
+    // there), or it was captured before the photograph by a stone of the other side next to
+    // it (a throw-in, the end of a ladder). Each such point is tried as its move; several
+    // that fit make the change ambiguous.
     if (theirs.size() == mine.size() + 1 || mine.size() == theirs.size() + 2) {
         const Stone shortSide = theirs.size() == mine.size() + 1 ? toMove : opponentOf(toMove);
-        for (size_t i = 0; i < kIntersections; ++i) {
-            if (context.lateRemoval[i] != shortSide || seen[i] != shortSide || before.points[i] != Stone::Empty) continue;
-            // Without the late removal there, the stone reads as newly played.
+        std::vector<int>& shortList = shortSide == toMove ? mine : theirs;
+        const std::vector<int>& otherList = shortSide == toMove ? theirs : mine;
+        std::vector<int> candidates;
+        for (int p = 0; p < kIntersections; ++p) {
+            const size_t i = static_cast<size_t>(p);
+            if (before.points[i] != Stone::Empty || context.ignored[i]) continue;
+            const bool lateHere = context.lateRemoval[i] == shortSide && seen[i] == shortSide;
+            const std::vector<int> next = neighboursOf(p);
+            const bool takenByNeighbour =
+                seen[i] == Stone::Empty && std::any_of(next.begin(), next.end(), [&](int n) {
+                    return std::find(otherList.begin(), otherList.end(), n) != otherList.end();
+                });
+            if (lateHere || takenByNeighbour) candidates.push_back(p);
+        }
+        ChangeExplanation found;
+        int fitting = 0;
+        for (int p : candidates) {
             ChangeContext withMove = context;
-            withMove.lateRemoval[i] = Stone::Empty;
-            ChangeExplanation hidden = explainChange(before, toMove, seen, withMove);
-            if (hidden.verdict == ChangeVerdict::Explained || hidden.verdict == ChangeVerdict::Ambiguous) return hidden;
+            withMove.lateRemoval[static_cast<size_t>(p)] = Stone::Empty;
+            shortList.push_back(p);
+            ChangeExplanation hidden = explainOrders(before, toMove, seen, withMove, mine, theirs, vanished);
+            shortList.pop_back();
+            if (explained(hidden) && fitting++ == 0) found = hidden;
+        }
+        if (fitting > 0) {
+            if (fitting > 1) {
+                found.verdict = ChangeVerdict::Ambiguous;
+                found.reason = kReasonSeveral;
+            }
+            return found;
         }
     }
-    if (mine.size() != theirs.size() && mine.size() != theirs.size() + 1) {
-        result.reason = vanished && moveCount == 0 ? kReasonVanished : kReasonUnexplained;
-        return result;
-    }
-    // Every order of each side's stones, the sides alternating.
-    std::sort(mine.begin(), mine.end());
-    std::sort(theirs.begin(), theirs.end());
-    int legalOrders = 0;
-    double bestLength = 0;
-    do {
-        do {
-            std::optional<Trial> trial = playSequence(before, toMove, mine, theirs);
-            if (!trial || !fits(*trial, seen, context)) continue;
-            const double length = pathLength(context.previousMove, trial->moves);
-            if (++legalOrders == 1 || length < bestLength) {
-                bestLength = length;
-                result.moves = trial->moves;
-                result.after = trial->result.after;
-                result.captured = trial->result.captured;
-            }
-        } while (std::next_permutation(theirs.begin(), theirs.end()));
-    } while (std::next_permutation(mine.begin(), mine.end()));
-
-    if (legalOrders == 0) {
-        result.reason = vanished ? kReasonVanished : kReasonUnexplained;
-        return result;
-    }
-    result.verdict = legalOrders == 1 ? ChangeVerdict::Explained : ChangeVerdict::Ambiguous;
-    if (legalOrders > 1) result.reason = kReasonSeveral;
-    return result;
+    return explainOrders(before, toMove, seen, context, mine, theirs, vanished);
 }
 
 }  // namespace kivo

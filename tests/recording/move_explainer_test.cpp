@@ -71,6 +71,8 @@ const Transition kTransitions[] = {
     {"KoRetakeAfterAThreat", {".XO", "X.XO", ".XO", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
      {".XO", "XO.O", ".XO", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "..............X.O"},
      Stone::White, ChangeVerdict::Explained, {at(18, 16), at(18, 14), at(1, 1)}, nullptr, {}, at(1, 1)},
+    {"HiddenStoneCapturedAtOnce", {"..O", ".O"}, {"O.O", ".O"}, Stone::Black, ChangeVerdict::Explained,
+     {at(0, 1), at(0, 0)}, nullptr, {}},
     {"StoneVanished", {"X.O"}, {"..O"}, Stone::Black, ChangeVerdict::Unexplained, {}, kReasonVanished, {}},
     {"SuicideIsRefused", {".X", "X"}, {"OX", "X"}, Stone::White, ChangeVerdict::Unexplained, {}, kReasonUnexplained,
      {}},
