@@ -1,6 +1,7 @@
 #include "analysis/photo_header.h"
 
 #include <array>
+#include <cstdint>
 #include <fstream>
 
 namespace kivo {
@@ -36,7 +37,10 @@ std::optional<cv::Size> claimedPhotoSize(const std::filesystem::path& file) {
     if (head[0] == 0xFF && head[1] == 0xD8) return jpegFrameSize(in);
     if (head[0] == 0x89 && head[1] == 'P' && in.read(reinterpret_cast<char*>(head.data()) + 2, 22)) {
         auto big32 = [&](size_t at) {
-            return static_cast<int>(head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]);
+            const std::uint32_t value = std::uint32_t{head[at]} << 24 | std::uint32_t{head[at + 1]} << 16 |
+                                        std::uint32_t{head[at + 2]} << 8 | head[at + 3];
+            // PNG sizes are at most 2^31 - 1; anything above says the header is not a size.
+            return value > 0x7FFFFFFFu ? -1 : static_cast<int>(value);
         };
         return cv::Size(big32(16), big32(20));
     }
