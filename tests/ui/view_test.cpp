@@ -123,36 +123,6 @@ TEST(MenuEnablingTest, FollowsTheBaseIppAndTheList) {
     EXPECT_TRUE(f.frame->action(ids::kExportSgf)->isEnabled());
 }
 
-TEST(BoardClickTest, AClickInTheBoardWindowEntersAMove) {
-    FrameFixture f;
-    f.frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
-    Session& s = f.session();
-    s.photoFolder = f.folder.path();
-    testing_support::writeFlatBoardPhoto(f.folder.path() / "a.jpg", {{72, 'B'}});
-    s.ippTable.at(0) = testing_support::identityIpp();
-    s.imageList.append("     a.jpg; 0; 0,;");
-    s.imageList.select(0);
-    f.frame->view().repaint();  // the refresh registers the board-click handler, just after the paint
-    QApplication::processEvents();
-    ASSERT_EQ(s.clickHandlerSet, 1);
-
-    QWidget* board = f.frame->view().boardWindows().mouseWidget(BoardWindow::Current);
-    ASSERT_NE(board, nullptr);
-    // highgui reports the click in board pixels, however the window scales the board.
-    QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(board->width() / 2, board->height() / 2));
-    QApplication::processEvents();
-    f.frame->view().repaint();
-    QApplication::processEvents();
-    EXPECT_EQ(s.boardClick.event, kMouseLeftUp);
-    const std::optional<int> hit = hitCell(s.ippTable.at(0), s.boardClick.x, s.boardClick.y);
-    ASSERT_TRUE(hit.has_value());
-    ImageEntry entry;
-    entry.parseLine(s.imageList.text(0));
-    EXPECT_EQ(entry.moveCount, 1);
-    EXPECT_EQ(entry.moves[0], *hit);
-    EXPECT_TRUE(s.modified);
-}
 
 TEST(PlacementTest, FirstStartAndRestoredRectangle) {
     const testing_support::TempFolder folder("placement");
@@ -202,7 +172,8 @@ protected:
         s.ippTable.at(0) = testing_support::identityIpp();
         s.imageList.append("     a.jpg; 0; 1, 180,;");
         goToLine(s, 0);  // "現局面" shows the straightened board
-        refresh();
+        refresh();  // the refresh registers the board-click handler, just after the paint
+        ASSERT_EQ(s.clickHandlerSet, 1);
     }
     void refresh() {
         f.frame->view().repaint();
@@ -221,6 +192,23 @@ protected:
     }
     FrameFixture f;
 };
+
+TEST_F(BoardClickFixture, AClickInTheBoardWindowEntersAMove) {
+    Session& s = f.session();
+    s.imageList.replace(0, "     a.jpg; 0; 0,;");
+    s.modified = false;
+    clickBoard();
+    refresh();
+    // highgui reports the click in board pixels, however the window scales the board.
+    EXPECT_EQ(s.boardClick.event, kMouseLeftUp);
+    const std::optional<int> hit = hitCell(s.ippTable.at(0), s.boardClick.x, s.boardClick.y);
+    ASSERT_TRUE(hit.has_value());
+    ImageEntry entry;
+    entry.parseLine(s.imageList.text(0));
+    EXPECT_EQ(entry.moveCount, 1);
+    EXPECT_EQ(entry.moves[0], *hit);
+    EXPECT_TRUE(s.modified);
+}
 
 TEST_F(BoardClickFixture, NoClickIsTakenWhileTheIppDialogRunsAndClicksWorkAfterIt) {
     Session& s = f.session();
