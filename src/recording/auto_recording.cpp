@@ -1,6 +1,6 @@
 #include "recording/auto_recording.h"
 
-#include <map>
+#include <algorithm>
 
 #include "analysis/board_image.h"
 #include "model/list_summary.h"
@@ -175,6 +175,12 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     };
     const int oldEnd = list.findPrefix("}");
     if (oldEnd >= 0 && oldEnd < from) rewrite(oldEnd, [](ImageEntry& entry) { entry.gameEnd = 0; });
+    // A game that starts in the run does not also start above it.
+    const bool startsInRun = std::any_of(followed.begin(), followed.end(),
+                                         [](const FollowedPhoto& photo) { return photo.decision == PhotoDecision::Start; });
+    for (int i = 0; startsInRun && i < from; ++i) {
+        if (list.text(i).rfind('{', 0) == 0) rewrite(i, [](ImageEntry& entry) { entry.gameStart = 0; });
+    }
     int lastSel = -1;
     for (int i = from; i < list.count(); ++i) {
         const FollowedPhoto& photo = followed[static_cast<size_t>(i - from)];

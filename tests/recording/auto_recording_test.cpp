@@ -1,0 +1,73 @@
+// The recording on a Session, with flat board photographs: what it writes into the lines.
+#include <gtest/gtest.h>
+
+#include "recording/auto_recording.h"
+#include "support/session_fixture.h"
+
+namespace kivo {
+namespace {
+
+using testing_support::SessionFixture;
+
+class CountingHost : public SelectRunHost {
+public:
+    void appendProgress(const std::string& line) override { progress.push_back(line); }
+    void pumpMessages() override { ++pumps; }
+    bool abortRequested() const override { return abortAt >= 0 && pumps >= abortAt; }
+    std::vector<std::string> progress;
+    int pumps = 0;
+    int abortAt = -1;
+};
+
+class AutoRecordingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        f.photo("e.jpg", {});
+        f.photo("m1.jpg", {{60, 'B'}});
+        f.photo("m2.jpg", {{60, 'B'}, {61, 'W'}});
+        f.photo("m3.jpg", {{60, 'B'}, {61, 'W'}, {62, 'B'}});
+        f.setBaseIpp();
+    }
+    SessionFixture f;
+};
+
+TEST_F(AutoRecordingTest, WritesPositionsMovesAndTheRange) {
+    // An old start marker above the run gives way to the start the run finds.
+    f.lines({"{x   e.jpg; 0; 0,;", " x   e.jpg; 0; 0,;", " x   e.jpg; 0; 0,;", " x   m1.jpg; 0; 0,;",
+             "}x   m1.jpg; 0; 0,;", " x   m2.jpg; 0; 0,;", " x   m3.jpg; 0; 0,;"});
+    CountingHost host;
+    const RecordingSummary summary = runAutoRecording(f.session, 1, host);
+    EXPECT_FALSE(summary.stopped);
+    EXPECT_EQ(f.list.lines(), (std::vector<std::string>{
+                                  " x   e.jpg; 0; 0,;", "{    e.jpg; 0; 0,;", " x   e.jpg; 0; 0,;",
+                                  "     m1.jpg; 0; 1,  60,;", " x   m1.jpg; 0; 0,;", "     m2.jpg; 0; 1,  61,;",
+                                  "}    m3.jpg; 0; 1,  62,;"}));
+    EXPECT_EQ(summary.moves, 3);
+    EXPECT_TRUE(summary.review.empty());
+    EXPECT_TRUE(f.session.modified);
+    EXPECT_EQ(host.progress.back(), "要確認 0");
+
+    // Again from a line in the middle: the record above gives the position, the same result.
+    const std::vector<std::string> first = f.list.lines();
+    runAutoRecording(f.session, 5, host);
+    EXPECT_EQ(f.list.lines(), first);
+}
+
+TEST_F(AutoRecordingTest, ACancelledRunChangesNoLineAndNoBaseIppRefuses) {
+    f.lines({" x   e.jpg; 0; 0,;", " x   m1.jpg; 0; 0,;", " x   m2.jpg; 0; 0,;"});
+    const std::vector<std::string> before = f.list.lines();
+    CountingHost cancelling;
+    cancelling.abortAt = 2;
+    EXPECT_TRUE(runAutoRecording(f.session, 0, cancelling).stopped);
+    EXPECT_EQ(f.list.lines(), before);
+
+    SessionFixture bare;
+    bare.photo("e.jpg", {});
+    bare.lines({" x   e.jpg;-1; 0,;"});
+    CountingHost host;
+    EXPECT_TRUE(runAutoRecording(bare.session, 0, host).stopped);
+    EXPECT_EQ(bare.prompter.texts(), std::vector<std::string>{"先にベースIPP設定を行う必要あり"});
+}
+
+}  // namespace
+}  // namespace kivo
