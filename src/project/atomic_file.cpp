@@ -17,12 +17,26 @@ namespace {
                          std::strerror(error) + ")");
 }
 
+// Temporaries of earlier saves of target that were killed between writing and renaming:
+// the same name pattern, never the one just renamed.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = item.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(item.path(), ignored);
+        }
+    }
+}
+
 }  // namespace
 
 void writeFileAtomically(const std::filesystem::path& target, const std::string& bytes) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    std::string pattern = (folder / (prefix + "XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
@@ -64,6 +78,7 @@ void writeFileAtomically(const std::filesystem::path& target, const std::string&
         ::unlink(temporary.c_str());
         fail(target, "rename", error);
     }
+    removeStaleTemporaries(folder, prefix);
 }
 
 }  // namespace kivo

@@ -14,7 +14,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws FileWriteError with the reason; the target is then untouched.
+// Throws FileWriteError with the reason; the target is then untouched. After a save, the
+// temporaries that killed saves of the same target left behind are removed.
 void writeFileAtomically(const std::filesystem::path& target, const std::string& bytes);
 
 }  // namespace kivo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "project/text_encoding.h"
@@ -242,6 +243,20 @@ TEST(ProjectFileTest, FailedRenameLeavesNoTemporaryFile) {
     EXPECT_EQ(entries, 1);
     EXPECT_THROW(writeProjectFile(folder.path() / "missing" / "x.kbq", IppTable(), GameInfo(), {}),
                  std::runtime_error);
+}
+
+TEST(ProjectFileTest, ASaveClearsTemporariesThatKilledSavesLeft) {
+    const TempFolder folder("stale");
+    for (const char* name : {".g.kbq.tmp-a1B2c3", ".g.kbq.tmp-zzzzzz", ".other.kbq.tmp-a1B2c3", ".g.kbq.tmp-long-name"}) {
+        std::ofstream(folder.path() / name) << "half";
+    }
+    writeProjectFile(folder.path() / "g.kbq", IppTable(), GameInfo(), {});
+    std::vector<std::string> left;
+    for (const auto& item : std::filesystem::directory_iterator(folder.path())) {
+        left.push_back(item.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".g.kbq.tmp-long-name", ".other.kbq.tmp-a1B2c3", "g.kbq"}));
 }
 
 TEST(ProjectFileTest, ProjectWithoutIppsWritesZero) {
