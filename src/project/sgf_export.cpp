@@ -185,6 +185,25 @@ SgfOutcome writeSgf(const SgfExport& game, const std::filesystem::path& out, Pro
     for (const auto& [index, entry] : range) {
         if (entry.moveCount <= 0) continue;
         const LinePhotograph photo = loadLinePhotograph(entry, game.ippTable, game.photoFolder);
+        if (photo.ipp && photo.grey.empty()) {
+            // Without the photograph no colour can be checked: say so once, not as a mismatch,
+            // and keep counting the turns.
+            showLine(index);
+            if (prompter.askAbort(entry.fileName + " を読み込めないため、この画像の着手の石色を確認できません")) {
+                save(text);
+                return SgfOutcome::Aborted;
+            }
+            for (int k = 0; k < entry.moveCount; ++k) {
+                if (!isBoardPoint(entry.moves[static_cast<size_t>(k)])) continue;
+                if (first) {
+                    turn = kColourBlack;
+                    first = false;
+                } else {
+                    turn = turn == kColourWhite ? kColourBlack : kColourWhite;
+                }
+            }
+            continue;
+        }
         for (int k = 0; k < entry.moveCount; ++k) {
             // Skipped as the move pass skips it, so that both count the same turns.
             if (!isBoardPoint(entry.moves[static_cast<size_t>(k)])) continue;

@@ -182,6 +182,19 @@ TEST(SgfExportTest, AMoveOffTheBoardIsSkippedByBothPasses) {
     EXPECT_NE(project.written().find(";B[pd];W[qd];B[rd])"), std::string::npos) << project.written();
 }
 
+TEST(SgfExportTest, AnUnreadablePhotographIsSaidNotReportedAsAMismatch) {
+    SgfProject project;
+    project.addLine("{    a.jpg; 0; 1,  72,;", {{72, 'B'}});
+    project.addLine("     b.jpg; 0; 1,  73,;", {{72, 'B'}, {73, 'W'}});
+    project.addLine("}    c.jpg; 0; 1,  74,;", {{72, 'B'}, {73, 'W'}, {74, 'B'}});
+    std::filesystem::remove(project.out().parent_path() / "b.jpg");
+    ScriptedPrompter prompter;
+    EXPECT_EQ(project.write(prompter), SgfOutcome::Written);
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{"b.jpg を読み込めないため、この画像の着手の石色を確認できません"});
+    EXPECT_NE(project.written().find(";B[pd];W[qd];B[rd])"), std::string::npos) << project.written();
+}
+
 TEST(SgfExportTest, AbortLeavesOnlyTheRootProperties) {
     SgfProject project;
     addAlternatingGame(project, 4, {'B', 'B', 'W', 'B'});
@@ -201,8 +214,8 @@ TEST(SgfExportTest, RangeAndUnusableLines) {
         project.write(prompter);
         EXPECT_EQ(project.written(), crlf(sgfRootProperties(project.info_) + ")\n"));
     }
-    // An unset IPP or a missing photograph answers no colour: the first move is black and
-    // the check reports the stone as white.
+    // An unset IPP answers no colour: the first move is black. A missing photograph is said
+    // as such, not reported as a mismatch.
     {
         SgfProject project;
         project.addLine("{    a.jpg; 5; 1,  60,;", {{60, 'W'}});
@@ -212,7 +225,7 @@ TEST(SgfExportTest, RangeAndUnusableLines) {
         ScriptedPrompter prompter;
         project.write(prompter);
         EXPECT_EQ(prompter.texts(),
-                  (std::vector<std::string>{"gone.jpgの第1手で石色(白)と手番(黒のはず)が不一致"}));
+                  (std::vector<std::string>{"gone.jpg を読み込めないため、この画像の着手の石色を確認できません"}));
         EXPECT_NE(project.written().find(";B[dd];W[ed];B[fd])"), std::string::npos);
         EXPECT_EQ(stoneColourAt("{    a.jpg; 5; 1,  60,;", 60, project.ipps_, project.out().parent_path()),
                   kColourNone);
