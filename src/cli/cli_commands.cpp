@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include "analysis/board_image.h"
+#include "analysis/photo_header.h"
 #include "app/navigation.h"
 #include "cli/cli_arguments.h"
 #include "cli/console_prompter.h"
@@ -213,13 +215,31 @@ fs::path createProject(CliProject& project, const fs::path& folder, const std::o
     return file;
 }
 
+// Corners that cannot straighten a board give an empty game later: refused here, against
+// the size of the photograph the IPP is set on.
+void refuseBadCorners(const CliProject& project, const IppSettings& settings) {
+    const std::optional<ImageEntry> entry = tryParseLine(project.list.text(project.list.current()));
+    if (!entry) return;
+    std::optional<cv::Size> size = claimedPhotoSize(project.session.photoFolder / entry->fileName);
+    if (!size) {
+        const cv::Mat photo = loadPhoto(project.session.photoFolder, entry->fileName);
+        if (!photo.empty()) size = photo.size();
+    }
+    if (!size) throw InputError(entry->fileName + " を読み込めません");
+    if (const std::optional<std::string> problem = cornersProblem(settings.corners, *size)) {
+        throw InputError("--corners: " + *problem);
+    }
+}
+
 void setIpp(CliProject& project, const IppSettings& settings, const std::optional<std::string>& line) {
     PresetIppDialog dialog(settings);
     if (project.session.ippTable.baseIsSet() && line) {
         project.list.select(project.lineArgument(*line, "--line"));
+        refuseBadCorners(project, settings);
         setAdditionalIpp(project.session, dialog);
     } else {
         project.list.select(line ? project.lineArgument(*line, "--line") : 0);
+        refuseBadCorners(project, settings);
         setBaseIpp(project.session, dialog);
     }
     if (!dialog.ran) throw InputError("");
@@ -321,6 +341,12 @@ int exportTo(CliProject& project, const std::optional<std::string>& out, const s
     const int moves = countSgfMoves(target);
     std::cout << target.string() << " (" << moves << " 手)" << std::endl;
     return moves;
+}
+
+// An empty record is not a success: the corners, the thresholds or the photographs are off.
+int noMoveRecorded() {
+    std::cerr << "kivo-cli: 着手を1手も記録できませんでした (四隅の点、しきい値、写真を確かめてください)" << std::endl;
+    return 1;
 }
 
 struct Subcommand {
@@ -431,9 +457,9 @@ const std::map<std::string, Subcommand>& subcommands() {
                   const RecordingSummary summary = recordFrom(project, 0, a.value("--review"));
                   project.save();
                   if (summary.stopped) return 1;
-                  exportTo(project, a.value("-o"), "ignore");
+                  const int moves = exportTo(project, a.value("-o"), "ignore");
                   std::cout << "project: " << file.string() << std::endl;
-                  return 0;
+                  return moves > 0 ? 0 : noMoveRecorded();
               }
               const SelectCounts counts = selectFrom(project, 0);
               if (counts.stopped) {
@@ -443,9 +469,9 @@ const std::map<std::string, Subcommand>& subcommands() {
               setRange(project, std::nullopt, std::nullopt);
               deriveAll(project);
               project.save();
-              exportTo(project, a.value("-o"), "ignore");
+              const int moves = exportTo(project, a.value("-o"), "ignore");
               std::cout << "project: " << file.string() << std::endl;
-              return 0;
+              return moves > 0 ? 0 : noMoveRecorded();
           }}},
     };
     return table;

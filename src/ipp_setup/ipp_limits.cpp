@@ -13,4 +13,24 @@ bool gridFits(const IppParams& ipp) {
            width >= 18 * kMinCellSize && height >= 18 * kMinCellSize;
 }
 
+std::optional<std::string> cornersProblem(const std::array<cv::Point2f, 4>& corners, cv::Size size) {
+    for (const cv::Point2f& corner : corners) {
+        if (!(corner.x >= 0 && corner.y >= 0 && corner.x < static_cast<float>(size.width) &&
+              corner.y < static_cast<float>(size.height))) {
+            return std::string("四隅の点が写真 (") + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                   ") の外にあります";
+        }
+    }
+    // Going bottom-left, top-left, top-right, bottom-right turns the same way at every
+    // corner (clockwise on the screen, y pointing down) only for a convex board in that order.
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Point2f a = corners[i], b = corners[(i + 1) % 4], c = corners[(i + 2) % 4];
+        const double turn = double(b.x - a.x) * double(c.y - b.y) - double(b.y - a.y) * double(c.x - b.x);
+        if (!(turn > 0)) {
+            return std::string("四隅の点は左下・左上・右上・右下の順に、凸の四角形になるように指定してください");
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace kivo

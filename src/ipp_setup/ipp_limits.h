@@ -2,6 +2,8 @@
 // the grid's offsets and added sizes.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "model/ipp_params.h"
@@ -29,5 +31,11 @@ constexpr int kMinCellSize = 2;
 // True when the grid's lines lie inside the 684 x 684 board image and every cell is at
 // least kMinCellSize wide and high.
 bool gridFits(const IppParams& ipp);
+
+// Why four corners (bottom-left, top-left, top-right, bottom-right, photograph pixels)
+// cannot straighten a board in a photograph of size: points that coincide or lie on one
+// line, edges that cross, the mirrored order, or a point outside the photograph. Nothing
+// when they form a convex quadrilateral in the picking order inside the photograph.
+std::optional<std::string> cornersProblem(const std::array<cv::Point2f, 4>& corners, cv::Size size);
 
 }  // namespace kivo

@@ -155,6 +155,41 @@ TEST(CliTest, NewLeavesOutNamesTheProjectCannotHoldAndSaysWhich) {
     EXPECT_EQ(readText(folder / "g.kbq").find("caf"), std::string::npos);
 }
 
+TEST(CliTest, CornersThatCannotStraightenABoardAreRefused) {
+    TempFolder scratch("cli-corners");
+    const std::filesystem::path folder = scratch.path() / "g";
+    render::SeriesOptions options;
+    options.size = cv::Size(400, 300);
+    options.moveLimit = 0;  // one photograph of the empty board
+    render::writeSeries(render::movesFromList("pd"), options, folder);
+    ASSERT_EQ(kivoCli("new " + folder.string(), scratch).status, 0);
+    const std::string project = (folder / "g.kbq").string();
+    const std::string before = readText(project);
+    struct Case {
+        const char* name;
+        const char* corners;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"identical", "50,250 50,250 350,50 350,250", "凸の四角形"},
+        {"collinear", "50,250 50,150 50,50 350,250", "凸の四角形"},
+        {"crossing", "50,250 350,50 50,50 350,250", "凸の四角形"},
+        {"mirrored", "350,250 350,50 50,50 50,250", "凸の四角形"},
+        {"outside", "50,250 50,50 450,50 350,250", "の外にあります"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = kivoCli("ipp " + project + " --corners " + c.corners, scratch);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_NE(run.err.find(c.messagePart), std::string::npos) << c.name << ": " << run.err;
+    }
+    EXPECT_EQ(readText(project), before);
+
+    // A whole run that records no move says so and fails.
+    const CliRun empty = kivoCli("auto " + folder.string() + " " + cornersArgument(options.size) + " --record --force", scratch);
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("着手を1手も記録できませんでした"), std::string::npos) << empty.err;
+}
+
 TEST(CliTest, UsageAndInputErrors) {
     const TempFolder scratch("cli_errors");
     std::ofstream(scratch.path() / "broken.kbq") << "1\n25\n";
