@@ -86,8 +86,9 @@ SgfOutcome exportSgfTo(Session& session, const std::filesystem::path& out) {
             session.prompter.warn("出力完了");
         }
         return outcome;
-    } catch (const SgfWriteError&) {
-        session.prompter.warn("file open error");
+    } catch (const SgfWriteError& error) {
+        // "file open error", then the path and the system's reason.
+        session.prompter.warn(error.what());
         return SgfOutcome::Failed;
     }
 }

@@ -24,7 +24,7 @@ bool saveProject(Session& session, const std::filesystem::path& file);
 bool checkExportable(Session& session);
 
 // The export once the user has chosen the file: mismatches put their photograph on screen
-// before the abort / ignore box; ends with "出力完了", or "file open error" and Failed
+// before the abort / ignore box; ends with "出力完了", or "file open error" with the path and the reason, and Failed
 // when the file cannot be written (an old file of that name stays as it was).
 SgfOutcome exportSgfTo(Session& session, const std::filesystem::path& out);
 

@@ -188,6 +188,14 @@ TEST(CliTest, CornersThatCannotStraightenABoardAreRefused) {
     const CliRun empty = kivoCli("auto " + folder.string() + " " + cornersArgument(options.size) + " --record --force", scratch);
     EXPECT_EQ(empty.status, 1);
     EXPECT_NE(empty.err.find("着手を1手も記録できませんでした"), std::string::npos) << empty.err;
+
+    // A record that cannot be written says where and why.
+    const std::string nowhere = (scratch.path() / "missing" / "x.sgf").string();
+    const CliRun unwritable = kivoCli("export " + project + " -o " + nowhere, scratch);
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("file open error"), std::string::npos) << unwritable.err;
+    EXPECT_NE(unwritable.err.find(nowhere), std::string::npos) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("No such file or directory"), std::string::npos) << unwritable.err;
 }
 
 TEST(CliTest, UsageAndInputErrors) {
