@@ -252,6 +252,7 @@ void displayPosition(Session& session, int deriveMoves) {
 }
 
 void resetForProject(Session& session) {
+    session.missingOnOpen = 0;
     session.ippTable.reset();
     session.windows.clearMouseHandler(BoardWindow::Current);
     session.clickHandlerSet = 0;

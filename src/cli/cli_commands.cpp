@@ -34,12 +34,18 @@ namespace fs = std::filesystem;
 struct CliProject {
     CliProject() : session(list, prompter, windows, surface) {}
 
-    void open(const fs::path& path) {
+    // force: a save may go over a project some of whose photographs were not found.
+    void open(const fs::path& path, bool force = false) {
+        overwriteMissing = force;
         file = fs::absolute(path).lexically_normal();
         if (!fs::is_regular_file(file)) throw InputError("プロジェクトファイルがありません: " + path.string());
         if (!openProject(session, file)) throw InputError("");
     }
     void save() {
+        if (session.missingOnOpen > 0 && !overwriteMissing) {
+            throw InputError(file.string() + " を保存しません: 見つからない画像の行が失われます "
+                             "(画像を戻すか、それでよければ --force)");
+        }
         if (!saveProject(session, file)) throw InputError("");
     }
     void requireBaseIpp() {
@@ -73,6 +79,7 @@ struct CliProject {
     MemoryViewSurface surface;
     Session session;
     fs::path file;
+    bool overwriteMissing = false;
 };
 
 // What the ipp subcommand asks for, checked before any command runs.
@@ -349,8 +356,11 @@ int noMoveRecorded() {
     return 1;
 }
 
+// The --force of the subcommands that save an opened project.
+const std::string kForceHelp = "  --force saves even when photographs of the project were not found (their lines are lost)";
+
 struct Subcommand {
-    const char* usage;
+    std::string usage;
     std::set<std::string> values;
     std::set<std::string> flags;
     std::function<int(const Arguments&)> run;
@@ -367,37 +377,37 @@ const std::map<std::string, Subcommand>& subcommands() {
               return 0;
           }}},
         {"ipp",
-         {"ipp PROJECT --corners X,Y X,Y X,Y X,Y [--line N] [--thresholds A,B,C,D] [--gamma G]\n"
-          "    [--offset DX,DY] [--add W,H]\n"
+         {std::string("ipp PROJECT --corners X,Y X,Y X,Y X,Y [--line N] [--thresholds A,B,C,D] [--gamma G]\n"
+          "    [--offset DX,DY] [--add W,H] [--force]\n"
           "  corners in picking order: bottom-left, top-left, top-right, bottom-right.\n"
           "  Without a base IPP sets it; with --line N sets an additional IPP from line N (or\n"
-          "  changes the one that begins there); otherwise changes the base IPP.",
-          {"--line", "--thresholds", "--gamma", "--offset", "--add"}, {}, [](const Arguments& a) {
+          "  changes the one that begins there); otherwise changes the base IPP.\n") + kForceHelp,
+          {"--line", "--thresholds", "--gamma", "--offset", "--add"}, {"--force"}, [](const Arguments& a) {
               CliProject project;
               const std::string file = a.positional(0, "PROJECT");
               const IppSettings settings = readIppSettings(a);
-              project.open(file);
+              project.open(file, a.flag("--force"));
               setIpp(project, settings, a.value("--line"));
               project.save();
               return 0;
           }}},
         {"select",
-         {"select PROJECT [--from N]\n  select processing from line N (default 0)", {"--from"}, {},
-          [](const Arguments& a) {
+         {std::string("select PROJECT [--from N] [--force]\n  select processing from line N (default 0)\n") + kForceHelp, {"--from"},
+          {"--force"}, [](const Arguments& a) {
               CliProject project;
-              project.open(a.positional(0, "PROJECT"));
+              project.open(a.positional(0, "PROJECT"), a.flag("--force"));
               const auto from = a.value("--from");
               const SelectCounts counts = selectFrom(project, from ? project.lineArgument(*from, "--from") : 0);
               project.save();
               return counts.stopped ? 1 : 0;
           }}},
         {"record",
-         {"record PROJECT [--from N] [--review FILE]\n"
+         {std::string("record PROJECT [--from N] [--review FILE] [--force]\n"
           "  automatic recording from line N (default 0): the positions, the moves by the rules of Go\n"
-          "  and the game's start and end; --review writes the photographs to look at (name TAB reason)",
-          {"--from", "--review"}, {}, [](const Arguments& a) {
+          "  and the game's start and end; --review writes the photographs to look at (name TAB reason)\n") + kForceHelp,
+          {"--from", "--review"}, {"--force"}, [](const Arguments& a) {
               CliProject project;
-              project.open(a.positional(0, "PROJECT"));
+              project.open(a.positional(0, "PROJECT"), a.flag("--force"));
               const auto from = a.value("--from");
               const RecordingSummary summary =
                   recordFrom(project, from ? project.lineArgument(*from, "--from") : 0, a.value("--review"));
@@ -406,20 +416,21 @@ const std::map<std::string, Subcommand>& subcommands() {
               return summary.stopped ? 1 : 0;
           }}},
         {"derive",
-         {"derive PROJECT\n  derive moves into the SEL lines that have none, as \"->\" does", {}, {},
-          [](const Arguments& a) {
+         {std::string("derive PROJECT [--force]\n  derive moves into the SEL lines that have none, as \"->\" does\n") + kForceHelp, {},
+          {"--force"}, [](const Arguments& a) {
               CliProject project;
-              project.open(a.positional(0, "PROJECT"));
+              project.open(a.positional(0, "PROJECT"), a.flag("--force"));
               const int derived = deriveAll(project);
               project.save();
               std::cout << derived << " 枚に着手を導出しました" << std::endl;
               return 0;
           }}},
         {"range",
-         {"range PROJECT [--start N] [--end N]\n  set the start and end markers (default: first and last SEL line)",
-          {"--start", "--end"}, {}, [](const Arguments& a) {
+         {std::string("range PROJECT [--start N] [--end N] [--force]\n"
+          "  set the start and end markers (default: first and last SEL line)\n") + kForceHelp,
+          {"--start", "--end"}, {"--force"}, [](const Arguments& a) {
               CliProject project;
-              project.open(a.positional(0, "PROJECT"));
+              project.open(a.positional(0, "PROJECT"), a.flag("--force"));
               setRange(project, a.value("--start"), a.value("--end"));
               project.save();
               return 0;

@@ -72,6 +72,9 @@ struct Session {
     int clickPending = 0;
     BoardClick boardClick;
     bool modified = false;
+    // Photographs of the opened project's lines that were not found and were left out: a save
+    // would lose their lines for good.
+    int missingOnOpen = 0;
     int ippDialogTab = 0;  // 1 while the IPP dialog shows its grid page
     bool ippDialogOpen = false;  // the dialog owns "現局面"'s mouse: no board-click handler meanwhile
     cv::Mat ippPhoto;      // the photograph the IPP dialog previews

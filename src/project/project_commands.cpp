@@ -1,5 +1,7 @@
 #include "project/project_commands.h"
 
+#include <algorithm>
+
 #include "analysis/position_display.h"
 #include "moves/manual_move.h"
 #include "project/atomic_file.h"
@@ -38,12 +40,23 @@ bool openProject(Session& session, const std::filesystem::path& given) {
     }
     session.photoFolder = file.parent_path();
     resetForProject(session);
+    session.missingOnOpen = static_cast<int>(contents.droppedPhotos.size());
     applyIppBlocks(contents.ipps, session.ippTable);
     session.gameInfo = contents.gameInfo;
     for (const std::string& line : contents.lines) {
         session.imageList.append(line);
     }
     registerClickHandler(session);
+    if (!contents.droppedPhotos.empty()) {
+        // Leaving the lines out is how a deleted photograph is dropped, but a card not inserted
+        // or a folder still syncing looks the same: the user must know before anything is saved.
+        std::string names;
+        const size_t shown = std::min<size_t>(contents.droppedPhotos.size(), 5);
+        for (size_t i = 0; i < shown; ++i) names += (i == 0 ? "" : ", ") + contents.droppedPhotos[i];
+        if (contents.droppedPhotos.size() > shown) names += " ...";
+        session.prompter.warn("見つからない画像 " + std::to_string(contents.droppedPhotos.size()) +
+                              " 枚を一覧から外しました: " + names);
+    }
     if (session.imageList.empty()) {
         session.prompter.warn("kbqファイルと同じフォルダに画像ファイルがありません");
     } else {

@@ -222,7 +222,7 @@ ProjectFileContents parseProjectText(const std::string& bytes,
         if (isBareFileName(entry.fileName) && photoExists(entry.fileName)) {
             contents.lines.push_back(line);
         } else {
-            ++contents.droppedLines;
+            contents.droppedPhotos.push_back(entry.fileName);
         }
         if (reader.atEnd()) {
             break;

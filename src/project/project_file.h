@@ -30,7 +30,7 @@ struct ProjectFileContents {
     std::vector<IppBlock> ipps;
     GameInfo gameInfo;
     std::vector<std::string> lines;  // list lines whose photograph exists, in file order
-    int droppedLines = 0;            // list lines whose photograph is not in the folder
+    std::vector<std::string> droppedPhotos;  // photographs of list lines left out: not in the folder
 };
 
 // Parses the bytes of a project file. photoExists decides which list lines are kept; it is

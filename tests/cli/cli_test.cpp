@@ -198,6 +198,37 @@ TEST(CliTest, CornersThatCannotStraightenABoardAreRefused) {
     EXPECT_NE(unwritable.err.find("No such file or directory"), std::string::npos) << unwritable.err;
 }
 
+TEST(CliTest, MissingPhotographsAreNamedAndSavingOverThemNeedsForce) {
+    TempFolder scratch("cli-missing");
+    const std::filesystem::path folder = scratch.path() / "g";
+    render::SeriesOptions options;
+    options.size = cv::Size(400, 300);
+    options.moveLimit = 2;
+    render::writeSeries(render::movesFromList("pd dp"), options, folder);
+    ASSERT_EQ(kivoCli("new " + folder.string(), scratch).status, 0);
+    const std::string project = (folder / "g.kbq").string();
+    ASSERT_EQ(kivoCli("ipp " + project + " " + cornersArgument(options.size), scratch).status, 0);
+    const std::string before = readText(project);
+    std::filesystem::rename(folder / "IMG_0002.jpg", scratch.path() / "IMG_0002.jpg");  // a card not inserted
+
+    const CliRun refused = kivoCli("derive " + project, scratch);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("見つからない画像 1 枚を一覧から外しました: IMG_0002.jpg"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(readText(project), before);
+
+    // Back in place, the photograph is found again and nothing was lost.
+    std::filesystem::rename(scratch.path() / "IMG_0002.jpg", folder / "IMG_0002.jpg");
+    EXPECT_EQ(kivoCli("derive " + project, scratch).status, 0);
+    EXPECT_NE(readText(project).find("IMG_0002.jpg"), std::string::npos);
+
+    // With --force the user accepts that the line goes.
+    std::filesystem::remove(folder / "IMG_0002.jpg");
+    EXPECT_EQ(kivoCli("derive " + project + " --force", scratch).status, 0);
+    EXPECT_EQ(readText(project).find("IMG_0002.jpg"), std::string::npos);
+}
+
 TEST(CliTest, UsageAndInputErrors) {
     const TempFolder scratch("cli_errors");
     std::ofstream(scratch.path() / "broken.kbq") << "1\n25\n";

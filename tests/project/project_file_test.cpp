@@ -104,7 +104,7 @@ TEST(ProjectFileTest, SaveAndOpenRoundTripKeepsOnlyPhotographsThatExist) {
     writeProjectFile(file, smallTable(), smallGameInfo(), kLines);
     const ProjectFileContents contents = readProjectFile(file);
     EXPECT_EQ(contents.lines, (std::vector<std::string>{kLines[0], kLines[2], kLines[3]}));
-    EXPECT_EQ(contents.droppedLines, 1);
+    EXPECT_EQ(contents.droppedPhotos.size(), 1u);
     EXPECT_EQ(contents.gameInfo.place, "大阪");
     // Writing again what was read gives the same bytes but for the dropped line.
     IppTable table;

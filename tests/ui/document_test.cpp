@@ -18,7 +18,7 @@ TEST(DocumentTest, AProjectNamedRelativelyIsKeptByItsFullPath) {
     {
         testing_support::SessionFixture maker;
         maker.setBaseIpp();
-        maker.lines({"{}   a.jpg; 0; 1,  72,;"});
+        maker.lines({"{}   a.jpg; 0; 1,  72,;", "     gone.jpg; 0; 1,  73,;"});
         ASSERT_TRUE(saveProject(maker.session, folder / "g.kbq"));
     }
     const std::filesystem::path before = std::filesystem::current_path();
@@ -26,6 +26,9 @@ TEST(DocumentTest, AProjectNamedRelativelyIsKeptByItsFullPath) {
     const bool opened = f.frame->document().open("g.kbq");
     std::filesystem::current_path(before);
     ASSERT_TRUE(opened);
+    // The line of a photograph not found is left out, and the user is told before any save.
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"見つからない画像 1 枚を一覧から外しました: gone.jpg"});
+    EXPECT_EQ(f.session().imageList.count(), 1);
 
     EXPECT_EQ(f.session().photoFolder, folder);
     EXPECT_EQ(f.frame->windowTitle(), "g.kbq - kivo");
