@@ -23,19 +23,9 @@ int countChangedAtMost(const cv::Mat& diff, int level, const IppParams& ipp, int
     return changed;
 }
 
-// Photographs decoded ahead of the one being compared: with two cores, two decodes run
-// while the main thread compares.
-constexpr int kDecodeAhead = 2;
-
 ImageEntry entryAt(const Session& session, int index) {
     const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(index));
     return entry ? *entry : ImageEntry();
-}
-
-void prefetchAfter(Session& session, int index) {
-    for (int j = index + 1; j <= index + kDecodeAhead && j < session.imageList.count(); ++j) {
-        session.photos.prefetch(session.photoFolder, entryAt(session, j).fileName);
-    }
 }
 
 // The grey board of a line, or a message saying why there is none.
@@ -95,7 +85,7 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
         return counts;
     }
     const ImageEntry first = *parsedFirst;
-    prefetchAfter(session, start);
+    session.prefetchLinesAfter(start);
     const std::string before = list.text(start);
     setSelected(session, start, first, 1);
     // The starting line may have changed without any photograph being compared.
@@ -112,7 +102,7 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
     for (int i = start + 1; i < list.count(); ++i) {
         ++counts.compared;
         const ImageEntry current = entryAt(session, i);
-        prefetchAfter(session, i);
+        session.prefetchLinesAfter(i);
         GreyOrError photo = greyOf(session, current);
         if (!photo.error.empty()) {
             session.prompter.warn(photo.error);

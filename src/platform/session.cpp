@@ -27,6 +27,15 @@ int Session::nearestSelAbove(int index) const {
     return -1;
 }
 
+void Session::prefetchLinesAfter(int index) {
+    constexpr int kDecodeAhead = 2;
+    for (int j = index + 1; j <= index + kDecodeAhead && j < imageList.count(); ++j) {
+        if (const std::optional<ImageEntry> entry = tryParseLine(imageList.text(j))) {
+            photos.prefetch(photoFolder, entry->fileName);
+        }
+    }
+}
+
 bool Session::rewriteLine(int index, const std::function<void(ImageEntry&)>& change) {
     std::optional<ImageEntry> entry = tryParseLine(imageList.text(index));
     if (!entry) {

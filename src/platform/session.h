@@ -90,6 +90,9 @@ struct Session {
     void refreshStatusLines();
     // The nearest SEL line above index (second character not 'x'), or -1.
     int nearestSelAbove(int index) const;
+    // Starts decoding the photographs of the two lines after index, so that with two cores
+    // they are ready when a batch run reaches them.
+    void prefetchLinesAfter(int index);
     // Parses line index, changes it and writes it back in canonical form; false (and
     // nothing written) when the line cannot be parsed.
     bool rewriteLine(int index, const std::function<void(ImageEntry&)>& change);

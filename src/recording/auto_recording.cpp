@@ -11,8 +11,6 @@ namespace kivo {
 
 namespace {
 
-// Photographs decoded ahead of the one being read: two decoders on two cores.
-constexpr int kDecodeAhead = 2;
 constexpr int kProgressEvery = 50;
 
 struct LineState {
@@ -51,12 +49,11 @@ Anchor anchorAbove(Session& session, int from, const RecordingOptions& options) 
     anchor.start.toMove = firstMover(session.gameInfo);
     const int last = session.nearestSelAbove(from);
     if (last < 0) return anchor;
+    // The marked start, or else the first SEL line.
     int start = session.imageList.findPrefix("{");
     if (start < 0 || start > last) {
-        start = last;
-        for (int i = last; i >= 0; --i) {
-            if (isSelLine(session.imageList.text(i))) start = i;
-        }
+        start = 0;
+        while (!isSelLine(session.imageList.text(start))) ++start;
     }
     const LineState startLine = lineAt(session, start);
     const std::optional<BoardFeatures> startFeatures = measureLine(session, startLine, options);
@@ -139,11 +136,7 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     std::vector<PhotoObservation> photos(static_cast<size_t>(list.count() - from));
     int previousIpp = -2;
     for (int i = from; i < list.count(); ++i) {
-        for (int j = i + 1; j <= i + kDecodeAhead && j < list.count(); ++j) {
-            if (const std::optional<ImageEntry> ahead = tryParseLine(list.text(j))) {
-                session.photos.prefetch(session.photoFolder, ahead->fileName);
-            }
-        }
+        session.prefetchLinesAfter(i);
         const LineState line = lineAt(session, i);
         PhotoObservation& photo = photos[static_cast<size_t>(i - from)];
         const int ipp = line.entry ? line.entry->ippIndex : -1;

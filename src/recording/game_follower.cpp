@@ -54,6 +54,14 @@ public:
 private:
     const PhotoObservation& at(size_t i) const { return photos_[i]; }
 
+    // The next readable photograph after i in the same stretch.
+    std::optional<size_t> nextReadable(size_t i) const {
+        for (size_t j = i + 1; j < photos_.size() && !at(j).stretchStart; ++j) {
+            if (at(j).readable) return j;
+        }
+        return std::nullopt;
+    }
+
     // The readable photographs after i in the same stretch, at most count of them, that
     // show the wood as ref does.
     std::vector<size_t> cleanAfter(size_t i, const Wood& ref, size_t count) const {
@@ -173,13 +181,8 @@ private:
         const Wood& wood = at(i).features.wood;
         if (!woodRef_) {
             // A new stretch: the wood of a photograph that the next one agrees with.
-            const std::vector<size_t> next = [&] {
-                for (size_t j = i + 1; j < photos_.size() && !at(j).stretchStart; ++j) {
-                    if (at(j).readable) return std::vector<size_t>{j};
-                }
-                return std::vector<size_t>{};
-            }();
-            if (!next.empty() && !woodDeviations(at(next.front()).features.wood, wood, options_).empty()) return false;
+            const std::optional<size_t> next = nextReadable(i);
+            if (next && !woodDeviations(at(*next).features.wood, wood, options_).empty()) return false;
         } else {
             const std::vector<int> deviating = woodDeviations(wood, *woodRef_, options_);
             if (!deviating.empty() && !deviationStays(i, deviating)) return false;

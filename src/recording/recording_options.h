@@ -20,7 +20,6 @@ struct RecordingOptions {
     // Something over the board: the wood between the intersections never holds a stone.
     float woodLightTolerance = 0.14f;   // relative change of a wood sample's lightness
     float woodSaturationTolerance = 0.12f;  // absolute change of its saturation
-    int woodDeviationsForIntrusion = 1;  // deviating wood samples that make an intrusion
     float persistTolerance = 0.06f;  // a deviation that holds this well over the next photographs stays
 
     // Following the game.
