@@ -3,7 +3,7 @@
 # Usage: install-deps.sh test|run
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config libopencv-dev qtbase5-dev)
+build_packages=(cmake g++ make pkg-config libopencv-dev libjpeg-dev qtbase5-dev)
 # GNU Go and sgf2dg read back the SGF files the tests write; Xvfb and xdotool let a test
 # quit the desktop program through a real window system.
 # A locale with a decimal comma shows that the files keep the decimal point.

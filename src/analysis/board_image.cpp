@@ -44,6 +44,14 @@ cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp) {
     return board;
 }
 
+cv::Mat warpBoard(const PartialPhoto& photo, const IppParams& ipp) {
+    if (!photo.isWhole()) {
+        const std::optional<cv::Rect> footprint = boardFootprint(ipp.transform, photo.frame.size());
+        CV_Assert(footprint && photo.holds(*footprint));
+    }
+    return warpBoard(photo.frame, ipp);
+}
+
 cv::Mat applyGamma(const cv::Mat& board, const IppParams& ipp) {
     cv::Mat corrected;
     cv::LUT(board, ipp.gammaLut, corrected);
@@ -96,6 +104,10 @@ std::vector<int> inferMoves(const std::vector<int>& changed, const std::vector<S
 }
 
 cv::Mat greyBoardOf(const cv::Mat& photo, const IppParams& ipp) {
+    return greyBoardOf(PartialPhoto::whole(photo), ipp);
+}
+
+cv::Mat greyBoardOf(const PartialPhoto& photo, const IppParams& ipp) {
     if (photo.empty()) {
         return {};
     }

@@ -10,6 +10,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "analysis/partial_photo.h"
 #include "model/ipp_params.h"
 
 namespace kivo {
@@ -27,6 +28,10 @@ cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileNa
 
 // Straightens a photograph with a set IPP: 684 x 684 BGR, bilinear, black outside.
 cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp);
+
+// The same pixels from a photograph decoded over the board's footprint; a part that does
+// not hold the footprint is a fault of the caller and throws.
+cv::Mat warpBoard(const PartialPhoto& photo, const IppParams& ipp);
 
 // The IPP's gamma table on all three channels.
 cv::Mat applyGamma(const cv::Mat& board, const IppParams& ipp);
@@ -53,5 +58,6 @@ std::vector<int> inferMoves(const std::vector<int>& changed, const std::vector<S
 // The ungamma'd grey board of a photograph with its IPP; empty when the photograph cannot
 // be read. The IPP must be set.
 cv::Mat greyBoardOf(const cv::Mat& photo, const IppParams& ipp);
+cv::Mat greyBoardOf(const PartialPhoto& photo, const IppParams& ipp);
 
 }  // namespace kivo

@@ -1,6 +1,8 @@
 #include "analysis/photo_loader.h"
 
 #include "analysis/board_image.h"
+#include "analysis/jpeg_part_decoder.h"
+#include "analysis/photo_header.h"
 
 namespace kivo {
 
@@ -22,55 +24,92 @@ FileStamp stampOf(const std::filesystem::path& path) {
     return stamp;
 }
 
+// The part of the file that straightening with transform reads, from the size its header
+// claims; nothing when the whole photograph is needed.
+std::optional<cv::Rect> neededPart(const std::filesystem::path& file, const cv::Mat& transform) {
+    if (transform.empty()) return std::nullopt;
+    const std::optional<cv::Size> size = claimedPhotoSize(file);
+    if (!size) return std::nullopt;
+    return boardFootprint(transform, *size);
+}
+
+PartialPhoto decodePart(const std::filesystem::path& folder, const std::string& fileName,
+                        const std::optional<cv::Rect>& part) {
+    if (part && isBareFileName(fileName)) {
+        if (std::optional<PartialPhoto> decoded = decodeJpegPart(folder / fileName, *part)) return *decoded;
+    }
+    return PartialPhoto::whole(loadPhoto(folder, fileName));
+}
+
 }  // namespace
+
+PartialPhoto loadPhotoPart(const std::filesystem::path& folder, const std::string& fileName,
+                           const cv::Mat& transform) {
+    if (!isBareFileName(fileName)) return {};
+    return decodePart(folder, fileName, neededPart(folder / fileName, transform));
+}
+
+bool PhotoLoader::Entry::serves(const std::optional<cv::Rect>& needed) const {
+    return !part || (needed && (*part & *needed) == *needed);
+}
 
 PhotoLoader::~PhotoLoader() { clear(); }
 
-std::list<PhotoLoader::Entry>::iterator PhotoLoader::find(const std::string& key,
-                                                          std::filesystem::file_time_type modified,
-                                                          std::uintmax_t size, bool use) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->key == key) {
-            if (it->modified == modified && it->size == size) {
-                if (use) {
-                    it->used = true;
-                    entries_.splice(entries_.begin(), entries_, it);
-                }
-                return it;
-            }
-            it->photo.wait();
-            entries_.erase(it);
-            return entries_.end();
-        }
-    }
-    return entries_.end();
-}
-
-void PhotoLoader::prefetch(const std::filesystem::path& folder, const std::string& fileName) {
-    if (!isBareFileName(fileName)) return;
-    const std::filesystem::path path = folder / fileName;
-    const FileStamp stamp = stampOf(path);
-    if (!stamp.exists || find(path.string(), stamp.modified, stamp.size, false) != entries_.end()) return;
-    entries_.push_front({path.string(), stamp.modified, stamp.size,
-                         std::async(std::launch::async, loadPhoto, folder, fileName).share()});
-    trim();
-}
-
-cv::Mat PhotoLoader::load(const std::filesystem::path& folder, const std::string& fileName) {
+PartialPhoto PhotoLoader::fetch(const std::filesystem::path& folder, const std::string& fileName,
+                                const cv::Mat& transform, bool wait) {
     if (!isBareFileName(fileName)) return {};
     const std::filesystem::path path = folder / fileName;
     const FileStamp stamp = stampOf(path);
     if (!stamp.exists) return {};
-    auto it = find(path.string(), stamp.modified, stamp.size, true);
-    if (it == entries_.end()) {
-        std::promise<cv::Mat> decoded;
-        decoded.set_value(loadPhoto(folder, fileName));
-        entries_.push_front({path.string(), stamp.modified, stamp.size, decoded.get_future().share(), true});
-        it = entries_.begin();
+    const std::string key = path.string();
+    const std::optional<cv::Rect> needed = neededPart(path, transform);
+    auto found = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->key != key) {
+            ++it;
+        } else if (it->modified != stamp.modified || it->size != stamp.size) {
+            it->photo.wait();
+            it = entries_.erase(it);
+        } else {
+            if (found == entries_.end() && it->serves(needed)) found = it;
+            ++it;
+        }
     }
-    const cv::Mat photo = it->photo.get();
+    if (found == entries_.end()) {
+        std::shared_future<PartialPhoto> photo;
+        if (wait) {
+            std::promise<PartialPhoto> decoded;
+            decoded.set_value(decodePart(folder, fileName, needed));
+            photo = decoded.get_future().share();
+        } else {
+            photo = std::async(std::launch::async, decodePart, folder, fileName, needed).share();
+        }
+        entries_.push_front({key, stamp.modified, stamp.size, needed, photo, false});
+        found = entries_.begin();
+    }
+    if (!wait) {
+        trim();
+        return {};
+    }
+    found->used = true;
+    entries_.splice(entries_.begin(), entries_, found);
+    const PartialPhoto photo = found->photo.get();
     trim();
     return photo;
+}
+
+void PhotoLoader::prefetch(const std::filesystem::path& folder, const std::string& fileName,
+                           const cv::Mat& transform) {
+    fetch(folder, fileName, transform, false);
+}
+
+cv::Mat PhotoLoader::load(const std::filesystem::path& folder, const std::string& fileName) {
+    return fetch(folder, fileName, cv::Mat(), true).frame;
+}
+
+PartialPhoto PhotoLoader::loadForBoard(const std::filesystem::path& folder, const std::string& fileName,
+                                       const cv::Mat& transform) {
+    return fetch(folder, fileName, transform, true);
 }
 
 void PhotoLoader::clear() {

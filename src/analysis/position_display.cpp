@@ -28,16 +28,18 @@ bool isBoardPoint(int m) { return m >= 0 && m < kIntersections; }
 
 struct LoadedPhoto {
     ImageEntry entry;
-    cv::Mat photo;
+    PartialPhoto photo;  // whole unless the line's IPP straightens it
+    const IppParams* ipp = nullptr;  // the line's IPP when the base IPP and it are set
     std::string note;  // why the photograph is not analysed, for the title
 };
 
 // Loads from the photo folder, then from the copy taken at New or Open, telling the user
 // once between two resets that the second folder was needed.
-cv::Mat loadWithRecovery(Session& session, const std::string& fileName, const std::string& message) {
-    cv::Mat photo = session.photos.load(session.photoFolder, fileName);
+PartialPhoto loadWithRecovery(Session& session, const std::string& fileName, const cv::Mat& transform,
+                              const std::string& message) {
+    PartialPhoto photo = session.photos.loadForBoard(session.photoFolder, fileName, transform);
     if (photo.empty()) {
-        photo = session.photos.load(session.photoFolderCopy, fileName);
+        photo = session.photos.loadForBoard(session.photoFolderCopy, fileName, transform);
         if (!photo.empty() && session.recoveryShown == 0) {
             session.recoveryShown = 1;
             session.prompter.warn(message);
@@ -54,33 +56,27 @@ LoadedPhoto loadLine(Session& session, int index, const std::string& recoveryMes
         return loaded;
     }
     loaded.entry = *entry;
-    loaded.photo = loadWithRecovery(session, entry->fileName, recoveryMessage);
+    if (session.ippTable.baseIsSet()) loaded.ipp = session.ippTable.usable(entry->ippIndex);
+    loaded.photo = loadWithRecovery(session, entry->fileName, loaded.ipp ? loaded.ipp->transform : cv::Mat(),
+                                    recoveryMessage);
     if (loaded.photo.empty()) {
+        loaded.ipp = nullptr;
         loaded.note = " (画像を読み込めません)";
+    } else if (session.ippTable.baseIsSet() && !loaded.ipp) {
+        loaded.note = " (IPP番号 " + std::to_string(entry->ippIndex) + " は未設定)";
     }
     return loaded;
 }
 
-const IppParams* usableIpp(const Session& session, LoadedPhoto& loaded) {
-    if (loaded.photo.empty()) {
-        return nullptr;
-    }
-    const IppParams* ipp = session.ippTable.usable(loaded.entry.ippIndex);
-    if (!ipp) {
-        loaded.note = " (IPP番号 " + std::to_string(loaded.entry.ippIndex) + " は未設定)";
-    }
-    return ipp;
-}
-
 // warpBoard, reusing the last result for the same photograph and transform.
-cv::Mat warpRemembered(Session& session, const cv::Mat& photo, const IppParams& ipp) {
+cv::Mat warpRemembered(Session& session, const PartialPhoto& photo, const IppParams& ipp) {
     WarpedBoard& last = session.lastWarp;
-    if (last.photo.data == photo.data && last.photo.size() == photo.size() &&
+    if (last.photo.data == photo.frame.data && last.photo.size() == photo.frame.size() &&
         last.transform.size() == ipp.transform.size() &&
         cv::norm(last.transform, ipp.transform, cv::NORM_INF) == 0.0) {
         return last.board;
     }
-    last = {photo, ipp.transform.clone(), warpBoard(photo, ipp)};
+    last = {photo.frame, ipp.transform.clone(), warpBoard(photo, ipp)};
     return last.board;
 }
 
@@ -183,19 +179,19 @@ void displayPosition(Session& session, int deriveMoves) {
     const std::string previousTitle = session.previousWindowName + " " + previous.entry.fileName;
 
     if (!session.ippTable.baseIsSet()) {
-        showBoth(session, current.photo, currentTitle + current.note, previous.photo,
+        showBoth(session, current.photo.frame, currentTitle + current.note, previous.photo.frame,
                  previousTitle + previous.note);
         return;
     }
 
-    const IppParams* c = usableIpp(session, current);
-    const IppParams* p = hasPrevious ? usableIpp(session, previous) : nullptr;
+    const IppParams* c = current.ipp;
+    const IppParams* p = previous.ipp;
     cv::Mat previousBoard;
     if (p) {
         previousBoard = applyGamma(warpRemembered(session, previous.photo, *p), *p);
     }
     if (!c) {
-        showBoth(session, current.photo, currentTitle + current.note, previousBoard,
+        showBoth(session, current.photo.frame, currentTitle + current.note, previousBoard,
                  previousTitle + previous.note);
         return;
     }

@@ -36,11 +36,7 @@ void goToLine(Session& session, int index) {
     // looks at this one.
     if (index >= 0) {
         const int next = firstSelBelow(session, index);
-        if (next >= 0) {
-            if (const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(next))) {
-                session.photos.prefetch(session.photoFolder, entry->fileName);
-            }
-        }
+        if (next >= 0) session.prefetchLine(next);
     }
 }
 

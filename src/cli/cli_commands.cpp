@@ -289,8 +289,7 @@ int deriveAll(CliProject& project) {
     for (size_t k = 0; k < sel.size(); ++k) {
         // Decode the next two SEL photographs while this one is compared.
         for (size_t ahead = k + 1; ahead <= k + 2 && ahead < sel.size(); ++ahead) {
-            const std::optional<ImageEntry> entry = tryParseLine(project.list.text(sel[ahead]));
-            if (entry) project.session.photos.prefetch(project.session.photoFolder, entry->fileName);
+            project.session.prefetchLine(sel[ahead]);
         }
         const std::string before = project.list.text(sel[k]);
         goToLine(project.session, sel[k]);

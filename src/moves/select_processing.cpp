@@ -37,8 +37,9 @@ struct GreyOrError {
 
 GreyOrError greyOf(Session& session, const ImageEntry& entry) {
     GreyOrError result;
-    const cv::Mat photo = session.photos.load(session.photoFolder, entry.fileName);
     result.ipp = session.ippTable.usable(entry.ippIndex);
+    const PartialPhoto photo = session.photos.loadForBoard(session.photoFolder, entry.fileName,
+                                                           result.ipp ? result.ipp->transform : cv::Mat());
     if (photo.empty()) {
         result.error = entry.fileName + " を読み込めないため、セレクト処理を中止しました";
     } else if (!result.ipp) {

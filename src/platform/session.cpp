@@ -27,13 +27,16 @@ int Session::nearestSelAbove(int index) const {
     return -1;
 }
 
+void Session::prefetchLine(int index) {
+    if (const std::optional<ImageEntry> entry = tryParseLine(imageList.text(index))) {
+        const IppParams* ipp = ippTable.usable(entry->ippIndex);
+        photos.prefetch(photoFolder, entry->fileName, ipp ? ipp->transform : cv::Mat());
+    }
+}
+
 void Session::prefetchLinesAfter(int index) {
     constexpr int kDecodeAhead = 2;
-    for (int j = index + 1; j <= index + kDecodeAhead && j < imageList.count(); ++j) {
-        if (const std::optional<ImageEntry> entry = tryParseLine(imageList.text(j))) {
-            photos.prefetch(photoFolder, entry->fileName);
-        }
-    }
+    for (int j = index + 1; j <= index + kDecodeAhead && j < imageList.count(); ++j) prefetchLine(j);
 }
 
 bool Session::rewriteLine(int index, const std::function<void(ImageEntry&)>& change) {

@@ -90,6 +90,9 @@ struct Session {
     void refreshStatusLines();
     // The nearest SEL line above index (second character not 'x'), or -1.
     int nearestSelAbove(int index) const;
+    // Starts decoding the photograph of line index: the part its IPP straightens, or the
+    // whole photograph when its IPP is not set.
+    void prefetchLine(int index);
     // Starts decoding the photographs of the two lines after index, so that with two cores
     // they are ready when a batch run reaches them.
     void prefetchLinesAfter(int index);

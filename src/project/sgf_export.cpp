@@ -2,6 +2,7 @@
 
 
 #include "analysis/board_image.h"
+#include "analysis/photo_loader.h"
 #include "model/image_entry.h"
 #include "model/printf_format.h"
 #include "project/atomic_file.h"
@@ -64,7 +65,7 @@ LinePhotograph loadLinePhotograph(const ImageEntry& entry, const IppTable& table
     LinePhotograph photo;
     photo.ipp = table.usable(entry.ippIndex);
     if (photo.ipp) {
-        photo.grey = greyBoardOf(loadPhoto(folder, entry.fileName), *photo.ipp);
+        photo.grey = greyBoardOf(loadPhotoPart(folder, entry.fileName, photo.ipp->transform), *photo.ipp);
     }
     return photo;
 }

@@ -27,7 +27,7 @@ LineState lineAt(const Session& session, int index) {
 
 std::optional<BoardFeatures> measureLine(Session& session, const LineState& line, const RecordingOptions& options) {
     if (!line.entry || !line.ipp) return std::nullopt;
-    const cv::Mat photo = session.photos.load(session.photoFolder, line.entry->fileName);
+    const PartialPhoto photo = session.photos.loadForBoard(session.photoFolder, line.entry->fileName, line.ipp->transform);
     if (photo.empty()) return std::nullopt;
     return measureBoard(warpBoard(photo, *line.ipp), *line.ipp, options);
 }
