@@ -25,6 +25,7 @@
 #include "model/list_summary.h"
 #include "moves/select_processing.h"
 #include "project/sgf_export.h"
+#include "recording/auto_recording.h"
 #include "render/photo_series.h"
 
 namespace {
@@ -146,6 +147,10 @@ int main(int argc, char** argv) {
     NoHost host;
     const double select = secondsOf([&] { runSelectProcessing(run.session, host); }) / (n - 1);
 
+    Bench recording;
+    fillLines(recording, names, folder, size);
+    const double recordTime = secondsOf([&] { runAutoRecording(recording.session, 0, host); }) / n;
+
     Bench display;
     fillLines(display, names, folder, size);
     const double displayCold = secondsOf([&] {
@@ -167,7 +172,7 @@ int main(int argc, char** argv) {
     const double deriveTime = secondsOf([&] {
         for (int k = 0; k < derive.list.count(); ++k) {
             for (int ahead = k + 1; ahead <= k + 2 && ahead < derive.list.count(); ++ahead) {
-                derive.session.photos.prefetch(folder, names[static_cast<size_t>(ahead)]);
+                derive.session.prefetchLine(ahead);
             }
             goToLine(derive.session, k);
         }
@@ -188,6 +193,7 @@ int main(int argc, char** argv) {
     };
     row("select processing, sequential (reference)", plainSelect);
     row("select processing, decoding ahead", select);
+    row("automatic recording", recordTime);
     row("displayPosition, both photographs decoded", displayCold);
     row("navigation \"->\" (previous photograph kept)", navigate);
     row("derive, decoding ahead", deriveTime);

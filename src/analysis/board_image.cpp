@@ -45,11 +45,20 @@ cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp) {
 }
 
 cv::Mat warpBoard(const PartialPhoto& photo, const IppParams& ipp) {
-    if (!photo.isWhole()) {
-        const std::optional<cv::Rect> footprint = boardFootprint(ipp.transform, photo.frame.size());
-        CV_Assert(footprint && photo.holds(*footprint));
+    if (photo.isWhole()) return warpBoard(photo.pixels, ipp);
+    const std::optional<cv::Rect> footprint = boardFootprint(ipp.transform, photo.photoSize);
+    CV_Assert(footprint && photo.holds(*footprint));
+    // The transform is kept exactly as it is, so the part goes back to its place in the
+    // photograph's coordinates: into the top-left image that ends with the footprint. One
+    // such image per thread is reused, so a pass does not fault in fresh memory for each.
+    thread_local cv::Mat topLeft;
+    const cv::Size needed(footprint->br().x, footprint->br().y);
+    if (topLeft.cols < needed.width || topLeft.rows < needed.height) {
+        topLeft.create(std::max(topLeft.rows, needed.height), std::max(topLeft.cols, needed.width), CV_8UC3);
     }
-    return warpBoard(photo.frame, ipp);
+    const cv::Mat frame = topLeft(cv::Rect(cv::Point(), needed));
+    photo(*footprint).copyTo(frame(*footprint));
+    return warpBoard(frame, ipp);
 }
 
 cv::Mat applyGamma(const cv::Mat& board, const IppParams& ipp) {

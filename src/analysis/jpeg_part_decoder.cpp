@@ -55,30 +55,37 @@ struct Decompressor {
     ~Decompressor() { jpeg_destroy_decompress(&info); }
 };
 
-// The rows and columns to decode: needed widened by one iMCU on every side. Upsampled
+// The rows and columns to decode: needed widened by one iMCU on every side, the left edge
+// on an iMCU boundary. Upsampled
 // chroma at the edge of a crop is interpolated from the crop alone, so the first iMCU
 // beside it may differ from a full decode; the one after it does not.
 cv::Rect withIdentityMargin(const jpeg_decompress_struct& info, const cv::Rect& needed) {
     const int blockWidth = info.max_h_samp_factor * DCTSIZE;
     const int blockHeight = info.max_v_samp_factor * DCTSIZE;
     const cv::Rect frame(0, 0, static_cast<int>(info.image_width), static_cast<int>(info.image_height));
-    const cv::Rect widened(needed.x - blockWidth, needed.y - blockHeight, needed.width + 2 * blockWidth,
-                           needed.height + 2 * blockHeight);
+    const int left = std::max(0, (needed.x - blockWidth) / blockWidth * blockWidth);
+    const cv::Rect widened(cv::Point(left, needed.y - blockHeight),
+                           cv::Point(needed.br().x + blockWidth, needed.br().y + blockHeight));
     return widened & frame;
 }
 
 // Everything that may jump out on a decoder error lives here, with no object that needs
-// destroying: only plain values and the frame's pixels, allocated before.
-bool decodeRows(Decompressor& d, cv::Mat& frame, const cv::Rect& part) {
+// destroying: only plain values and the part's pixels, allocated before. part.x is on an
+// iMCU boundary, where the decoder can start a row.
+bool decodeRows(Decompressor& d, cv::Mat& pixels, const cv::Rect& part) {
     if (setjmp(d.trap.jump)) return false;
     jpeg_start_decompress(&d.info);
     JDIMENSION xOffset = static_cast<JDIMENSION>(part.x);
     JDIMENSION width = static_cast<JDIMENSION>(part.width);
     if (width < d.info.output_width) jpeg_crop_scanline(&d.info, &xOffset, &width);
+    if (xOffset != static_cast<JDIMENSION>(part.x) || width != static_cast<JDIMENSION>(part.width)) {
+        jpeg_abort_decompress(&d.info);
+        return false;
+    }
     if (part.y > 0) jpeg_skip_scanlines(&d.info, static_cast<JDIMENSION>(part.y));
     const JDIMENSION bottom = static_cast<JDIMENSION>(part.br().y);
     while (d.info.output_scanline < bottom) {
-        JSAMPROW row = frame.ptr<JSAMPLE>(static_cast<int>(d.info.output_scanline)) + 3 * xOffset;
+        JSAMPROW row = pixels.ptr<JSAMPLE>(static_cast<int>(d.info.output_scanline) - part.y);
         if (jpeg_read_scanlines(&d.info, &row, 1) != 1) return false;
     }
     jpeg_abort_decompress(&d.info);
@@ -113,9 +120,9 @@ std::optional<PartialPhoto> decodeJpegPart(const std::filesystem::path& file, co
     part = withIdentityMargin(d.info, needed);
     if (part.area() > kMostOfTheFrame * frameRect.area()) return std::nullopt;
     d.info.out_color_space = JCS_EXT_BGR;
-    cv::Mat frame(frameRect.size(), CV_8UC3);
-    if (!decodeRows(d, frame, part)) return std::nullopt;
-    return PartialPhoto{frame, needed};
+    cv::Mat pixels(part.size(), CV_8UC3);
+    if (!decodeRows(d, pixels, part)) return std::nullopt;
+    return PartialPhoto{pixels, part.tl(), needed, frameRect.size()};
 }
 
 }  // namespace kivo

@@ -15,7 +15,7 @@ namespace kivo {
 // the pixels cv::imread gives. Nothing when that is not assured, and the caller decodes the
 // whole photograph: not a JPEG, an EXIF orientation other than normal, four components, any
 // warning or error of the decoder, more than 100 megapixels, or a part so large that skipping saves nothing. The
-// decoded rectangle of the result holds needed; the frame is allocated at full size.
+// decoded rectangle of the result holds needed.
 std::optional<PartialPhoto> decodeJpegPart(const std::filesystem::path& file, const cv::Rect& needed);
 
 }  // namespace kivo

@@ -1,5 +1,7 @@
 #include "analysis/photo_loader.h"
 
+#include <cstdlib>
+
 #include "analysis/board_image.h"
 #include "analysis/jpeg_part_decoder.h"
 #include "analysis/photo_header.h"
@@ -33,9 +35,16 @@ std::optional<cv::Rect> neededPart(const std::filesystem::path& file, const cv::
     return boardFootprint(transform, *size);
 }
 
+// KIVO_DECODE_WHOLE=1 decodes every photograph whole, to compare or to rule the part
+// decoder out when a result looks wrong.
+bool wholeDecodingAsked() {
+    const char* setting = std::getenv("KIVO_DECODE_WHOLE");
+    return setting && std::string(setting) == "1";
+}
+
 PartialPhoto decodePart(const std::filesystem::path& folder, const std::string& fileName,
                         const std::optional<cv::Rect>& part) {
-    if (part && isBareFileName(fileName)) {
+    if (part && isBareFileName(fileName) && !wholeDecodingAsked()) {
         if (std::optional<PartialPhoto> decoded = decodeJpegPart(folder / fileName, *part)) return *decoded;
     }
     return PartialPhoto::whole(loadPhoto(folder, fileName));
@@ -104,7 +113,7 @@ void PhotoLoader::prefetch(const std::filesystem::path& folder, const std::strin
 }
 
 cv::Mat PhotoLoader::load(const std::filesystem::path& folder, const std::string& fileName) {
-    return fetch(folder, fileName, cv::Mat(), true).frame;
+    return fetch(folder, fileName, cv::Mat(), true).pixels;
 }
 
 PartialPhoto PhotoLoader::loadForBoard(const std::filesystem::path& folder, const std::string& fileName,

@@ -71,12 +71,12 @@ LoadedPhoto loadLine(Session& session, int index, const std::string& recoveryMes
 // warpBoard, reusing the last result for the same photograph and transform.
 cv::Mat warpRemembered(Session& session, const PartialPhoto& photo, const IppParams& ipp) {
     WarpedBoard& last = session.lastWarp;
-    if (last.photo.data == photo.frame.data && last.photo.size() == photo.frame.size() &&
+    if (last.photo.data == photo.pixels.data && last.photo.size() == photo.pixels.size() &&
         last.transform.size() == ipp.transform.size() &&
         cv::norm(last.transform, ipp.transform, cv::NORM_INF) == 0.0) {
         return last.board;
     }
-    last = {photo.frame, ipp.transform.clone(), warpBoard(photo, ipp)};
+    last = {photo.pixels, ipp.transform.clone(), warpBoard(photo, ipp)};
     return last.board;
 }
 
@@ -179,7 +179,7 @@ void displayPosition(Session& session, int deriveMoves) {
     const std::string previousTitle = session.previousWindowName + " " + previous.entry.fileName;
 
     if (!session.ippTable.baseIsSet()) {
-        showBoth(session, current.photo.frame, currentTitle + current.note, previous.photo.frame,
+        showBoth(session, current.photo.pixels, currentTitle + current.note, previous.photo.pixels,
                  previousTitle + previous.note);
         return;
     }
@@ -191,7 +191,7 @@ void displayPosition(Session& session, int deriveMoves) {
         previousBoard = applyGamma(warpRemembered(session, previous.photo, *p), *p);
     }
     if (!c) {
-        showBoth(session, current.photo.frame, currentTitle + current.note, previousBoard,
+        showBoth(session, current.photo.pixels, currentTitle + current.note, previousBoard,
                  previousTitle + previous.note);
         return;
     }

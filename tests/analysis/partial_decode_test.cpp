@@ -32,20 +32,6 @@ render::Position midGamePosition() {
     return position;
 }
 
-// Where the board sits in the photograph: the framings a tripod gives.
-std::array<cv::Point2f, 4> framedCorners(const std::string& framing, cv::Size size) {
-    const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
-    if (framing == "corner") {  // small, near the top-left corner, tilted
-        return {cv::Point2f(0.06f * w, 0.55f * h), cv::Point2f(0.09f * w, 0.05f * h),
-                cv::Point2f(0.48f * w, 0.08f * h), cv::Point2f(0.50f * w, 0.57f * h)};
-    }
-    if (framing == "filling") {  // the grid almost at the edges, the wood beyond them cut off
-        return {cv::Point2f(0.02f * w, 0.985f * h), cv::Point2f(0.03f * w, 0.02f * h),
-                cv::Point2f(0.97f * w, 0.015f * h), cv::Point2f(0.985f * w, 0.98f * h)};
-    }
-    return render::defaultCorners(size);
-}
-
 struct LayoutCase {
     const char* name;
     JpegLayout layout;
@@ -88,7 +74,7 @@ TEST(PartialDecodeTest, StraightenedBoardsAreIdenticalForEveryLayoutFramingAndSi
     for (const cv::Size size : {cv::Size(1600, 1200), cv::Size(2001, 1501)}) {
         for (const std::string framing : {"centred", "corner", "filling"}) {
             render::RenderOptions options = render::defaultOptions(size, 3);
-            options.corners = framedCorners(framing, size);
+            options.corners = render::framedCorners(*render::framingNamed(framing), size);
             const cv::Mat photo = render::renderPhoto(position, options);
             IppParams ipp;
             ipp.setCorners(options.corners);
@@ -102,7 +88,7 @@ TEST(PartialDecodeTest, StraightenedBoardsAreIdenticalForEveryLayoutFramingAndSi
                 ASSERT_FALSE(part.empty()) << label;
                 // "filling" needs nearly the whole frame, which is decoded whole.
                 EXPECT_EQ(part.isWhole(), !c.decodesPart || framing == "filling") << label;
-                expectSamePixels(whole(part.decoded), part.frame(part.decoded), label + ", decoded part");
+                expectSamePixels(whole(part.decoded), part(part.decoded), label + ", decoded part");
                 expectSamePixels(warpBoard(whole, ipp), warpBoard(part, ipp), label + ", board");
             }
         }
@@ -128,7 +114,7 @@ TEST(PartialDecodeTest, AnyRectangleMatchesTheFullDecode) {
             const std::optional<PartialPhoto> part = decodeJpegPart(folder.path() / "photo.jpg", needed);
             ASSERT_TRUE(part) << sampling << " " << needed;
             EXPECT_EQ(part->decoded, needed);
-            expectSamePixels(whole(needed), part->frame(needed), std::string(sampling) + " " +
+            expectSamePixels(whole(needed), (*part)(needed), std::string(sampling) + " " +
                                                                     std::to_string(x) + "," + std::to_string(y));
         }
     }
@@ -153,8 +139,14 @@ TEST(PartialDecodeTest, WhatCannotBeDecodedInPartFallsBackToTheWholePhotograph) 
     for (const char* name : {"cut.jpg", "lossless.png"}) {
         const PartialPhoto part = loadPhotoPart(folder.path(), name, ipp.transform);
         ASSERT_TRUE(part.isWhole()) << name;
-        expectSamePixels(loadPhoto(folder.path(), name), part.frame, name);
+        expectSamePixels(loadPhoto(folder.path(), name), part.pixels, name);
     }
+    // Asked for, every photograph is decoded whole.
+    EXPECT_FALSE(loadPhotoPart(folder.path(), "good.jpg", ipp.transform).isWhole());
+    setenv("KIVO_DECODE_WHOLE", "1", 1);
+    const PartialPhoto asked = loadPhotoPart(folder.path(), "good.jpg", ipp.transform);
+    unsetenv("KIVO_DECODE_WHOLE");
+    EXPECT_TRUE(asked.isWhole());
     EXPECT_TRUE(loadPhotoPart(folder.path(), "missing.jpg", ipp.transform).empty());
     EXPECT_TRUE(loadPhotoPart(folder.path(), "../good.jpg", ipp.transform).empty());
 }
@@ -169,7 +161,7 @@ TEST(BoardFootprintTest, StraighteningReadsNothingOutsideTheFootprint) {
     };
     const Case cases[] = {
         {"centred", render::defaultCorners(size)},
-        {"corner", framedCorners("corner", size)},
+        {"corner", render::framedCorners(render::Framing::Corner, size)},
         {"strong perspective", {cv::Point2f(100, 1150), cv::Point2f(500, 200), cv::Point2f(1100, 210),
                                 cv::Point2f(1550, 1180)}},
         {"rotated", {cv::Point2f(300, 900), cv::Point2f(500, 150), cv::Point2f(1250, 350),
@@ -183,8 +175,8 @@ TEST(BoardFootprintTest, StraighteningReadsNothingOutsideTheFootprint) {
         const std::optional<cv::Rect> footprint = boardFootprint(ipp.transform, size);
         ASSERT_TRUE(footprint) << c.name;
         EXPECT_EQ(*footprint & cv::Rect(cv::Point(), size), *footprint) << c.name;
-        // Anything outside the footprint may hold any value without changing the board.
-        cv::Mat scrambled(size, CV_8UC3, cv::Scalar(7, 201, 93));
+        // A frame that ends with the footprint, and holds anything outside it, gives the same board.
+        cv::Mat scrambled(footprint->br().y, footprint->br().x, CV_8UC3, cv::Scalar(7, 201, 93));
         photo(*footprint).copyTo(scrambled(*footprint));
         expectSamePixels(warpBoard(photo, ipp), warpBoard(scrambled, ipp), c.name);
         // And the footprint is tight: a small board leaves most of the photograph out.

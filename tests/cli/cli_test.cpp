@@ -155,6 +155,62 @@ TEST(CliTest, NewLeavesOutNamesTheProjectCannotHoldAndSaysWhich) {
     EXPECT_EQ(readText(folder / "g.kbq").find("caf"), std::string::npos);
 }
 
+// Decoding only the board must change no byte of what the tool writes: each series is
+// recorded and exported with the part decoder, then again with every photograph whole.
+TEST(CliTest, DecodingOnlyTheBoardWritesTheSameFiles) {
+    TempFolder scratch("cli-part");
+    const render::GameRecord game = render::readSgfMainLine(
+        readText(testing_support::gamesDir() / "1987_cheong-suhyeon_kim-ilhwan.sgf"));
+    struct Series {
+        const char* name;
+        render::Framing framing;
+        const char* sampling;
+        bool progressive;
+    };
+    const Series all[] = {
+        {"centred-420", render::Framing::Centred, "420", false},
+        {"corner-422-progressive", render::Framing::Corner, "422", true},
+        {"centred-444-restarts", render::Framing::Centred, "444", false},
+    };
+    for (const Series& s : all) {
+        render::SeriesOptions options;
+        options.size = cv::Size(1200, 900);
+        options.moveLimit = 30;
+        options.handsAfter = {7};
+        options.repeatEvery = 9;
+        options.framing = s.framing;
+        render::setSampling(options.jpeg, s.sampling);
+        options.jpeg.progressive = s.progressive;
+        options.jpeg.restartRows = std::string(s.name).find("restarts") != std::string::npos ? 2 : 0;
+        const std::filesystem::path folder = scratch.path() / s.name;
+        render::writeSeries(game, options, folder);
+        const std::string sgf = (scratch.path() / "game.sgf").string();
+        const std::string project = (folder / (std::string(s.name) + ".kbq")).string();
+        std::string written[2][3];
+        for (int whole = 0; whole < 2; ++whole) {
+            if (whole) setenv("KIVO_DECODE_WHOLE", "1", 1);
+            std::filesystem::remove(project);
+            const CliRun steps = kivoCli("auto " + folder.string() + " " + cornersArgument(options.size, s.framing) +
+                                             " -o " + sgf + " --force",
+                                         scratch);
+            const CliRun recorded = kivoCli("record " + project + " --force", scratch);
+            const CliRun exported = kivoCli("export " + project + " -o " + sgf + "2", scratch);
+            unsetenv("KIVO_DECODE_WHOLE");
+            ASSERT_EQ(steps.status, 0) << s.name << steps.err;
+            ASSERT_EQ(recorded.status, 0) << s.name << recorded.err;
+            ASSERT_EQ(exported.status, 0) << s.name << exported.err;
+            written[whole][0] = readText(sgf);
+            written[whole][1] = readText(project);
+            written[whole][2] = readText(sgf + "2");
+        }
+        EXPECT_NE(written[0][0].find(";B["), std::string::npos) << s.name;
+        for (int file = 0; file < 3; ++file) {
+            EXPECT_FALSE(written[0][file].empty()) << s.name << " file " << file;
+            EXPECT_EQ(written[0][file], written[1][file]) << s.name << " file " << file;
+        }
+    }
+}
+
 TEST(CliTest, CornersThatCannotStraightenABoardAreRefused) {
     TempFolder scratch("cli-corners");
     const std::filesystem::path folder = scratch.path() / "g";

@@ -202,6 +202,27 @@ std::array<cv::Point2f, 4> defaultCorners(cv::Size size) {
             cv::Point2f(cx + g * 0.97f, cy - g * 0.99f), cv::Point2f(cx + g * 1.04f, cy + g * 1.01f)};
 }
 
+std::optional<Framing> framingNamed(const std::string& name) {
+    if (name == "centred") return Framing::Centred;
+    if (name == "corner") return Framing::Corner;
+    if (name == "filling") return Framing::Filling;
+    return std::nullopt;
+}
+
+std::array<cv::Point2f, 4> framedCorners(Framing framing, cv::Size size) {
+    const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+    switch (framing) {
+        case Framing::Corner:
+            return {cv::Point2f(0.06f * w, 0.55f * h), cv::Point2f(0.09f * w, 0.05f * h),
+                    cv::Point2f(0.48f * w, 0.08f * h), cv::Point2f(0.50f * w, 0.57f * h)};
+        case Framing::Filling:
+            return {cv::Point2f(0.02f * w, 0.985f * h), cv::Point2f(0.03f * w, 0.02f * h),
+                    cv::Point2f(0.97f * w, 0.015f * h), cv::Point2f(0.985f * w, 0.98f * h)};
+        case Framing::Centred: break;
+    }
+    return defaultCorners(size);
+}
+
 RenderOptions defaultOptions(cv::Size size, std::uint64_t seed) {
     RenderOptions options;
     options.size = size;

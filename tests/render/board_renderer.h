@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
 
 #include <opencv2/core.hpp>
 
@@ -34,6 +36,18 @@ struct RenderOptions {
 
 // Corners with a mild perspective that keep the board well inside a photograph of size.
 std::array<cv::Point2f, 4> defaultCorners(cv::Size size);
+
+// Where the board sits in the photograph, as tripods place it.
+enum class Framing {
+    Centred,  // the default corners
+    Corner,   // small and tilted, near the top-left corner
+    Filling,  // the grid almost at the photograph's edges, the wood beyond them cut off
+};
+
+// Parses "centred", "corner" or "filling"; nothing for anything else.
+std::optional<Framing> framingNamed(const std::string& name);
+
+std::array<cv::Point2f, 4> framedCorners(Framing framing, cv::Size size);
 
 RenderOptions defaultOptions(cv::Size size, std::uint64_t seed);
 

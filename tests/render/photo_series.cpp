@@ -8,7 +8,6 @@
 #include <thread>
 #include <stdexcept>
 
-#include <opencv2/imgcodecs.hpp>
 
 namespace kivo::render {
 
@@ -26,7 +25,7 @@ void writeTruth(const std::vector<Frame>& frames, const SeriesOptions& options,
     out << "# kivo-render ground truth: photo FILE KIND MOVE_NUMBER COLOUR POINT POSITION\n";
     out << "size " << options.size.width << ' ' << options.size.height << '\n';
     out << "corners";
-    for (const cv::Point2f& corner : defaultCorners(options.size)) {
+    for (const cv::Point2f& corner : framedCorners(options.framing, options.size)) {
         out << ' ' << corner.x << ',' << corner.y;
     }
     out << '\n';
@@ -155,6 +154,7 @@ std::vector<Frame> planSeries(const GameRecord& game, const SeriesOptions& reque
 cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
                     const SeriesOptions& options) {
     RenderOptions render = defaultOptions(options.size, options.seed * 1000003u + frameIndex);
+    render.corners = framedCorners(options.framing, options.size);
     const double progress = frameCount > 1 ? double(frameIndex) / double(frameCount - 1) : 0.0;
     render.brightness = 1.0 - options.drift * std::sin(progress * 3.14159265);
     render.hand = frame.kind == FrameKind::Hand      ? HandKind::Full
@@ -168,7 +168,6 @@ std::vector<Frame> writeSeries(const GameRecord& game, const SeriesOptions& opti
                                const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     const std::vector<Frame> frames = planSeries(game, options);
-    const std::vector<int> params = {cv::IMWRITE_JPEG_QUALITY, options.jpegQuality};
     // Frames are independent and seeded by their index: render them on every core.
     const size_t workers = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::future<void>> running;
@@ -177,9 +176,7 @@ std::vector<Frame> writeSeries(const GameRecord& game, const SeriesOptions& opti
             for (size_t i = worker; i < frames.size(); i += workers) {
                 const cv::Mat photo = renderFrame(frames[i], i, frames.size(), options);
                 const std::filesystem::path path = folder / frames[i].fileName;
-                if (!cv::imwrite(path.string(), photo, params)) {
-                    throw std::runtime_error("cannot write " + path.string());
-                }
+                writeJpeg(path, photo, options.jpeg);
             }
         }));
     }

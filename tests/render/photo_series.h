@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/board_renderer.h"
+#include "render/jpeg_writer.h"
 #include "render/sgf_main_line.h"
 
 namespace kivo::render {
@@ -40,7 +41,8 @@ struct SeriesOptions {
     // photograph, two captures in five taken off one or two photographs late, one knocked stone.
     bool hard = false;
     double drift = 0.0;     // the light changes by up to this fraction over the series
-    int jpegQuality = 90;
+    Framing framing = Framing::Centred;
+    JpegLayout jpeg;
     std::string prefix = "IMG_";
 };
 

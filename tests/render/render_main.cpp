@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
 
 #include "render/photo_series.h"
 
@@ -23,6 +22,9 @@ constexpr const char* kUsage =
     "              [--hand-stay N] [--unseen N,N,...] [--late-removal N] [--knock N] [--hard]\n"
     "  kivo-render position OUT_FILE.jpg [--sgf FILE | --moves \"pd dp ...\"] [--limit N]\n"
     "              [--size WxH] [--seed N] [--hand]\n"
+    "Both take the framing and the JPEG layout: [--framing centred|corner|filling]\n"
+    "  [--sampling 420|422|444] [--restart ROWS] [--progressive] [--arithmetic] [--grey]\n"
+    "  [--orientation 1|3|6|8] (the pixels are stored turned; the tag turns them back)\n"
     "Corners (bottom-left, top-left, top-right, bottom-right) go to OUT_FOLDER/truth.txt\n"
     "or, for one position, to standard output.\n";
 
@@ -104,7 +106,24 @@ int main(int argc, char** argv) {
         else if (option == "--late-removal" && series) options.lateRemoval = static_cast<int>(parseNumber(value(), option));
         else if (option == "--knock" && series) options.knockAfter = static_cast<int>(parseNumber(value(), option));
         else if (option == "--hard" && series) options.hard = true; else if (option == "--drift" && series) options.drift = std::atof(value().c_str());
-        else if (option == "--quality") options.jpegQuality = static_cast<int>(parseNumber(value(), option));
+        else if (option == "--quality") options.jpeg.quality = static_cast<int>(parseNumber(value(), option));
+        else if (option == "--sampling") {
+            if (!setSampling(options.jpeg, value())) usageError("--sampling wants 420, 422 or 444");
+        } else if (option == "--restart") options.jpeg.restartRows = static_cast<int>(parseNumber(value(), option));
+        else if (option == "--progressive") options.jpeg.progressive = true;
+        else if (option == "--arithmetic") options.jpeg.arithmetic = true;
+        else if (option == "--grey") options.jpeg.grey = true;
+        else if (option == "--orientation") {
+            options.jpeg.orientation = static_cast<int>(parseNumber(value(), option));
+            if (options.jpeg.orientation != 1 && options.jpeg.orientation != 3 && options.jpeg.orientation != 6 &&
+                options.jpeg.orientation != 8) {
+                usageError("--orientation wants 1, 3, 6 or 8");
+            }
+        } else if (option == "--framing") {
+            const std::optional<Framing> framing = framingNamed(value());
+            if (!framing) usageError("--framing wants centred, corner or filling");
+            options.framing = *framing;
+        }
         else if (option == "--prefix" && series) options.prefix = value();
         else if (option == "--hand" && !series) hand = true;
         else usageError("unknown option " + option);
@@ -124,12 +143,9 @@ int main(int argc, char** argv) {
         Frame last = frames.back();
         last.kind = hand ? FrameKind::Hand : FrameKind::Move;
         const cv::Mat photo = renderFrame(last, 0, 1, options);
-        if (!cv::imwrite(args[1], photo, {cv::IMWRITE_JPEG_QUALITY, options.jpegQuality})) {
-            std::cerr << "kivo-render: cannot write " << args[1] << "\n";
-            return 1;
-        }
+        writeJpeg(args[1], photo, options.jpeg);
         std::cout << "corners";
-        for (const cv::Point2f& corner : defaultCorners(options.size)) {
+        for (const cv::Point2f& corner : framedCorners(options.framing, options.size)) {
             std::cout << ' ' << corner.x << ',' << corner.y;
         }
         std::cout << "\n";

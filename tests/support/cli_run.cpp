@@ -23,9 +23,9 @@ CliRun kivoCli(const std::string& arguments, const TempFolder& scratch, const st
     return run;
 }
 
-std::string cornersArgument(cv::Size size) {
+std::string cornersArgument(cv::Size size, render::Framing framing) {
     std::string text = "--corners";
-    for (const cv::Point2f& corner : render::defaultCorners(size)) {
+    for (const cv::Point2f& corner : render::framedCorners(framing, size)) {
         text += " " + std::to_string(corner.x) + "," + std::to_string(corner.y);
     }
     return text;

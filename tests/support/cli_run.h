@@ -5,6 +5,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "render/board_renderer.h"
 #include "support/test_paths.h"
 
 namespace kivo::testing_support {
@@ -20,6 +21,6 @@ struct CliRun {
 CliRun kivoCli(const std::string& arguments, const TempFolder& scratch, const std::filesystem::path& workingFolder = {});
 
 // "--corners X,Y X,Y X,Y X,Y" with the renderer's corners for a photograph of size.
-std::string cornersArgument(cv::Size size);
+std::string cornersArgument(cv::Size size, render::Framing framing = render::Framing::Centred);
 
 }  // namespace kivo::testing_support
