@@ -349,6 +349,12 @@ int exportTo(CliProject& project, const std::optional<std::string>& out, const s
     return moves;
 }
 
+// The exit status of a run that finished but left photographs out as unreadable: the record
+// may lack moves, and a script must be able to tell.
+constexpr int kSomeUnreadable = 3;
+
+int finishedStatus(const std::vector<std::string>& unreadable) { return unreadable.empty() ? 0 : kSomeUnreadable; }
+
 // An empty record is not a success: the corners, the thresholds or the photographs are off.
 int noMoveRecorded() {
     std::cerr << "kivo-cli: 着手を1手も記録できませんでした (四隅の点、しきい値、写真を確かめてください)" << std::endl;
@@ -398,7 +404,7 @@ const std::map<std::string, Subcommand>& subcommands() {
               const auto from = a.value("--from");
               const SelectCounts counts = selectFrom(project, from ? project.lineArgument(*from, "--from") : 0);
               project.save();
-              return counts.stopped ? 1 : 0;
+              return counts.stopped ? 1 : finishedStatus(counts.unreadable);
           }}},
         {"record",
          {std::string("record PROJECT [--from N] [--review FILE] [--force]\n"
@@ -412,7 +418,7 @@ const std::map<std::string, Subcommand>& subcommands() {
                   recordFrom(project, from ? project.lineArgument(*from, "--from") : 0, a.value("--review"));
               project.save();
               std::cout << summary.moves << " 手, 要確認 " << summary.review.size() << " 枚" << std::endl;
-              return summary.stopped ? 1 : 0;
+              return summary.stopped ? 1 : finishedStatus(summary.unreadable);
           }}},
         {"derive",
          {std::string("derive PROJECT [--force]\n  derive moves into the SEL lines that have none, as \"->\" does\n") + kForceHelp, {},
@@ -469,7 +475,7 @@ const std::map<std::string, Subcommand>& subcommands() {
                   if (summary.stopped) return 1;
                   const int moves = exportTo(project, a.value("-o"), "ignore");
                   std::cout << "project: " << file.string() << std::endl;
-                  return moves > 0 ? 0 : noMoveRecorded();
+                  return moves > 0 ? finishedStatus(summary.unreadable) : noMoveRecorded();
               }
               const SelectCounts counts = selectFrom(project, 0);
               if (counts.stopped) {
@@ -481,7 +487,7 @@ const std::map<std::string, Subcommand>& subcommands() {
               project.save();
               const int moves = exportTo(project, a.value("-o"), "ignore");
               std::cout << "project: " << file.string() << std::endl;
-              return moves > 0 ? 0 : noMoveRecorded();
+              return moves > 0 ? finishedStatus(counts.unreadable) : noMoveRecorded();
           }}},
     };
     return table;

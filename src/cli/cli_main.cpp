@@ -19,7 +19,9 @@ constexpr const char* kUsage =
     "  range PROJECT [--start N] [--end N]\n"
     "  export PROJECT [-o OUT.sgf] [--on-mismatch ignore|abort]\n"
     "  status PROJECT\n"
-    "  auto FOLDER --corners X,Y X,Y X,Y X,Y [--record [--review FILE]] [-o OUT.sgf] [--force]\n";
+    "  auto FOLDER --corners X,Y X,Y X,Y X,Y [--record [--review FILE]] [-o OUT.sgf] [--force]\n"
+    "exit status: 0 done, 1 failed, 2 usage error, 3 done but some photographs could not be read\n"
+    "  (select, record and auto set them USL and name them)\n";
 
 }  // namespace
 

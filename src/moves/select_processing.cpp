@@ -32,7 +32,8 @@ ImageEntry entryAt(const Session& session, int index) {
 struct GreyOrError {
     cv::Mat grey;
     const IppParams* ipp = nullptr;
-    std::string error;
+    bool unreadable = false;  // the photograph cannot be read; the run goes on without it
+    std::string error;        // the run cannot go on
 };
 
 GreyOrError greyOf(Session& session, const ImageEntry& entry) {
@@ -41,7 +42,7 @@ GreyOrError greyOf(Session& session, const ImageEntry& entry) {
     const PartialPhoto photo = session.photos.loadForBoard(session.photoFolder, entry.fileName,
                                                            result.ipp ? result.ipp->transform : cv::Mat());
     if (photo.empty()) {
-        result.error = entry.fileName + " を読み込めないため、セレクト処理を中止しました";
+        result.unreadable = true;
     } else if (!result.ipp) {
         result.error = entry.fileName + " のIPP番号 " + std::to_string(entry.ippIndex) +
                        " は設定されていないため、セレクト処理を中止しました";
@@ -85,22 +86,36 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
         counts.stopped = true;
         return counts;
     }
-    const ImageEntry first = *parsedFirst;
     session.prefetchLinesAfter(start);
     const std::string before = list.text(start);
-    setSelected(session, start, first, 1);
-    // The starting line may have changed without any photograph being compared.
-    session.modified = session.modified || list.text(start) != before;
     list.select(start);
-    GreyOrError reference = greyOf(session, first);
+    // The reference is the first photograph of the run that can be read; those before it
+    // are USL.
+    int first = start;
+    GreyOrError reference = greyOf(session, *parsedFirst);
+    while (reference.unreadable && first + 1 < list.count()) {
+        counts.unreadable.push_back(entryAt(session, first).fileName);
+        setSelected(session, first, entryAt(session, first), 0);
+        session.modified = true;
+        ++first;
+        session.prefetchLinesAfter(first);
+        reference = greyOf(session, entryAt(session, first));
+    }
+    if (reference.unreadable) {
+        reference.error = entryAt(session, first).fileName + " を読み込めないため、セレクト処理を中止しました";
+    }
     if (!reference.error.empty()) {
         session.prompter.warn(reference.error);
         counts.stopped = true;
         return counts;
     }
+    setSelected(session, first, entryAt(session, first), 1);
+    // The starting line may have changed without any photograph being compared.
+    session.modified = session.modified || list.text(start) != before || first != start;
 
     int progress = 0;
-    for (int i = start + 1; i < list.count(); ++i) {
+    counts.compared = first - start;
+    for (int i = first + 1; i < list.count(); ++i) {
         ++counts.compared;
         const ImageEntry current = entryAt(session, i);
         session.prefetchLinesAfter(i);
@@ -111,15 +126,20 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
             return counts;
         }
         session.modified = true;
-        const SelectDecision decision = classifyPhotograph(reference.grey, photo.grey, *photo.ipp);
-        setSelected(session, i, current, decision == SelectDecision::Sel ? 1 : 0);
-        switch (decision) {
-            case SelectDecision::Sel: ++counts.sel; break;
-            case SelectDecision::Sm: ++counts.sm; break;
-            case SelectDecision::In: ++counts.in; break;
-        }
-        if (decision != SelectDecision::In) {
-            reference.grey = photo.grey;
+        if (photo.unreadable) {
+            counts.unreadable.push_back(current.fileName);
+            setSelected(session, i, current, 0);
+        } else {
+            const SelectDecision decision = classifyPhotograph(reference.grey, photo.grey, *photo.ipp);
+            setSelected(session, i, current, decision == SelectDecision::Sel ? 1 : 0);
+            switch (decision) {
+                case SelectDecision::Sel: ++counts.sel; break;
+                case SelectDecision::Sm: ++counts.sm; break;
+                case SelectDecision::In: ++counts.in; break;
+            }
+            if (decision != SelectDecision::In) {
+                reference.grey = photo.grey;
+            }
         }
         if (++progress == 50) {
             progress = 0;
@@ -133,12 +153,22 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
             return counts;
         }
     }
-    host.appendProgress(printfFormat("SEL画像 %d", counts.compared - counts.sm - counts.in));
-    host.appendProgress(printfFormat("USL画像 %d", counts.sm + counts.in));
+    const int unreadable = static_cast<int>(counts.unreadable.size());
+    host.appendProgress(printfFormat("SEL画像 %d", counts.compared - counts.sm - counts.in - unreadable));
+    host.appendProgress(printfFormat("USL画像 %d", counts.sm + counts.in + unreadable));
     host.appendProgress(printfFormat("  (同一局面(SM) %d)", counts.sm));
     host.appendProgress(printfFormat("  (写り込み(IN) %d)", counts.in));
     host.appendProgress(printfFormat("全画像数 %d", counts.compared));
+    if (unreadable > 0) host.appendProgress(unreadableSummary(counts.unreadable));
     return counts;
+}
+
+std::string unreadableSummary(const std::vector<std::string>& names) {
+    constexpr size_t kNamed = 5;
+    std::string text = printfFormat("読み込めない画像 %d 枚: ", static_cast<int>(names.size()));
+    for (size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i > 0 ? ", " : "") + names[i];
+    if (names.size() > kNamed) text += " ...";
+    return text;
 }
 
 }  // namespace kivo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -29,16 +30,22 @@ struct SelectCounts {
     int sm = 0;
     int in = 0;
     int span = 0;  // lines from the start line to the end, the start line included
-    bool stopped = false;  // ended early: cancelled, or a photograph could not be used
+    // Photographs that could not be read: set USL, and the run went on without them.
+    std::vector<std::string> unreadable;
+    bool stopped = false;  // ended early: cancelled, or a line or an IPP could not be used
 };
+
+// "読み込めない画像 N 枚: " and the first names, for the end of a run's progress list.
+std::string unreadableSummary(const std::vector<std::string>& names);
 
 // Compares a photograph's grey board with the reference using its own IPP's thresholds: more
 // than A intersections changed at level B is an intrusion; otherwise any intersection
 // changed at level C makes it a new position. Both tests count with the cell test at D.
 SelectDecision classifyPhotograph(const cv::Mat& reference, const cv::Mat& grey, const IppParams& ipp);
 
-// The run. Rewrites only the selected flag of the lines it decides; stops with a message
-// naming the photograph when one cannot be read or its IPP number names no set IPP.
+// The run. Rewrites only the selected flag of the lines it decides. A photograph that cannot
+// be read becomes USL and is named at the end; the first readable one of the run is the
+// reference. Stops with a message naming the photograph when its IPP number names no set IPP.
 // The next photograph is decoded on a second thread while the current one is compared.
 SelectCounts runSelectProcessing(Session& session, SelectRunHost& host);
 

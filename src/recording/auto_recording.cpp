@@ -191,11 +191,10 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
         summary.moves += static_cast<int>(photo.moves.size());
         summary.repeats += photo.decision == PhotoDecision::Repeat;
         summary.intrusions += photo.decision == PhotoDecision::Intrusion || photo.decision == PhotoDecision::Transient;
-        summary.unreadable += photo.decision == PhotoDecision::Unreadable;
-        if (!photo.review.empty()) {
-            const std::optional<ImageEntry> entry = tryParseLine(list.text(i));
-            summary.review.push_back({i, entry ? entry->fileName : list.text(i), photo.review});
-        }
+        const std::optional<ImageEntry> entry = tryParseLine(list.text(i));
+        const std::string fileName = entry ? entry->fileName : list.text(i);
+        if (photo.decision == PhotoDecision::Unreadable) summary.unreadable.push_back(fileName);
+        if (!photo.review.empty()) summary.review.push_back({i, fileName, photo.review});
     }
     if (anchor.startLine >= 0 && list.findPrefix("{") < 0) {
         rewrite(anchor.startLine, [](ImageEntry& entry) { entry.gameStart = 1; });
@@ -207,6 +206,7 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     host.appendProgress(printfFormat("着手 %d", summary.moves));
     host.appendProgress(printfFormat("USL画像 %d", summary.photos - summary.positions));
     host.appendProgress(printfFormat("要確認 %d", static_cast<int>(summary.review.size())));
+    if (!summary.unreadable.empty()) host.appendProgress(unreadableSummary(summary.unreadable));
     return summary;
 }
 

@@ -28,7 +28,7 @@ struct RecordingSummary {
     int moves = 0;
     int repeats = 0;
     int intrusions = 0;  // something over the board, or a change that did not stay
-    int unreadable = 0;
+    std::vector<std::string> unreadable;  // photographs that could not be read, USL
     bool stopped = false;  // cancelled, or refused before it began
     std::vector<ReviewEntry> review;
 };

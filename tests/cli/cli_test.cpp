@@ -211,6 +211,30 @@ TEST(CliTest, DecodingOnlyTheBoardWritesTheSameFiles) {
     }
 }
 
+// A damaged photograph is left out, named, and the run goes on; the exit status tells.
+TEST(CliTest, AnUnreadablePhotographIsNamedAndTheRunGoesOn) {
+    TempFolder scratch("cli-unreadable");
+    const std::filesystem::path folder = scratch.path() / "g";
+    render::SeriesOptions options;
+    options.size = cv::Size(800, 600);
+    options.moveLimit = 8;
+    const std::vector<render::Frame> frames = render::writeSeries(
+        render::readSgfMainLine(readText(testing_support::gamesDir() / "1987_cheong-suhyeon_kim-ilhwan.sgf")),
+        options, folder);
+    const std::string damaged = frames[4].fileName;
+    std::ofstream(folder / damaged, std::ios::binary) << "truncated";
+    for (const char* mode : {"", " --record"}) {
+        std::filesystem::remove(folder / "g.kbq");
+        const CliRun run = kivoCli("auto " + folder.string() + " " + cornersArgument(options.size) + mode, scratch);
+        EXPECT_EQ(run.status, 3) << mode << run.err;
+        EXPECT_NE(run.out.find("読み込めない画像 1 枚: " + damaged), std::string::npos) << mode << run.out;
+        EXPECT_NE(readText(folder / "g.kbq").find("x   " + damaged), std::string::npos) << mode;
+        EXPECT_NE(readText(folder / "g.sgf").find(";B["), std::string::npos) << mode;
+    }
+    const CliRun again = kivoCli("select " + (folder / "g.kbq").string(), scratch);
+    EXPECT_EQ(again.status, 3) << again.err;
+}
+
 TEST(CliTest, CornersThatCannotStraightenABoardAreRefused) {
     TempFolder scratch("cli-corners");
     const std::filesystem::path folder = scratch.path() / "g";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <opencv2/imgcodecs.hpp>
 
 #include "model/image_entry.h"
@@ -154,13 +156,58 @@ TEST_F(FlatSelectTest, AbortStopsAfterThePhotographInProgress) {
     EXPECT_EQ(selectionMarks(f.list), (std::vector<std::string>{"SEL", "SEL", "SEL", "USL"}));
 }
 
-TEST_F(FlatSelectTest, UnusablePhotographStopsTheRunNamingIt) {
+// Every kind of photograph that cannot be read becomes USL, is named at the end, and the
+// run goes on with the next; one at the start hands the reference on.
+TEST_F(FlatSelectTest, UnreadablePhotographsAreLeftOutAndNamed) {
+    SessionFixture g;
+    g.photo("same.jpg", {{72, 'B'}});
+    g.photo("move.jpg", {{72, 'B'}, {40, 'W'}});
+    const std::filesystem::path folder = g.folder.path();
+    std::ofstream(folder / "empty.jpg");
+    const std::string good = testing_support::readText(folder / "move.jpg");
+    std::ofstream(folder / "cut.jpg", std::ios::binary) << good.substr(0, 40);
+    std::ofstream(folder / "text.jpg") << "not a photograph\n";
+    // A JPEG header claiming 60000 x 60000: refused before any decoding.
+    const unsigned char huge[] = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0xEA, 0x60, 0xEA, 0x60, 0x03,
+                                  0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
+    std::ofstream(folder / "huge.jpg", std::ios::binary).write(reinterpret_cast<const char*>(huge), sizeof huge);
+    std::filesystem::create_directory(folder / "a-folder");
+    std::filesystem::create_symlink(folder / "a-folder", folder / "link.jpg");
+    g.setBaseIpp();
+    g.lines({" x   empty.jpg; 0; 0,;", " x   same.jpg; 0; 0,;", " x   cut.jpg; 0; 0,;", " x   move.jpg; 0; 0,;",
+             " x   text.jpg; 0; 0,;", " x   huge.jpg; 0; 0,;", " x   link.jpg; 0; 0,;", " x   gone.jpg; 0; 0,;",
+             " x   same.jpg; 0; 0,;"});
+    RecordingHost quiet;
+    const SelectCounts counts = runSelectProcessing(g.session, quiet);
+    EXPECT_FALSE(counts.stopped);
+    EXPECT_TRUE(g.prompter.texts().empty());
+    EXPECT_EQ(selectionMarks(g.list),
+              (std::vector<std::string>{"USL", "SEL", "USL", "SEL", "USL", "USL", "USL", "USL", "SEL"}));
+    EXPECT_EQ(counts.unreadable,
+              (std::vector<std::string>{"empty.jpg", "cut.jpg", "text.jpg", "huge.jpg", "link.jpg", "gone.jpg"}));
+    const std::vector<std::string> expectedEnd = {
+        "SEL画像 2", "USL画像 6", "  (同一局面(SM) 0)", "  (写り込み(IN) 0)", "全画像数 8",
+        "読み込めない画像 6 枚: empty.jpg, cut.jpg, text.jpg, huge.jpg, link.jpg ..."};
+    ASSERT_GE(quiet.lines.size(), expectedEnd.size());
+    EXPECT_EQ(std::vector<std::string>(quiet.lines.end() - static_cast<long>(expectedEnd.size()), quiet.lines.end()),
+              expectedEnd);
+    EXPECT_TRUE(g.session.modified);
+
+    // Nothing readable at all: the run stops and says which.
+    SessionFixture none;
+    none.setBaseIpp();
+    none.lines({" x   gone.jpg; 0; 0,;", " x   lost.jpg; 0; 0,;"});
+    RecordingHost noneHost;
+    EXPECT_TRUE(runSelectProcessing(none.session, noneHost).stopped);
+    EXPECT_EQ(none.prompter.texts(), std::vector<std::string>{"lost.jpg を読み込めないため、セレクト処理を中止しました"});
+}
+
+TEST_F(FlatSelectTest, UnusableIppStopsTheRunNamingIt) {
     struct Case {
         const char* bad;
         const char* message;
     };
     const Case cases[] = {
-        {" x   gone.jpg; 0; 0,;", "gone.jpg を読み込めないため、セレクト処理を中止しました"},
         {" x   move.jpg; 9; 0,;", "move.jpg のIPP番号 9 は設定されていないため、セレクト処理を中止しました"},
         {" x   move.jpg;-1; 0,;", "move.jpg のIPP番号 -1 は設定されていないため、セレクト処理を中止しました"},
     };

@@ -85,7 +85,20 @@ TEST_F(SelectDialogTest, CancelThenNoGoesOnAndCancelThenYesStops) {
     }
 }
 
-TEST(SelectDialogStopTest, ARunStoppedByAnUnreadablePhotographSaysSo) {
+TEST(SelectDialogStopTest, ARunStoppedByAnUnsetIppSaysSo) {
+    SessionFixture g;
+    g.photo("same.jpg", {{72, 'B'}});
+    g.setBaseIpp();
+    g.lines({" x   same.jpg; 0; 0,;", " x   same.jpg; 9; 0,;", " x   same.jpg; 0; 0,;"});
+    CAutoSlctDlg dialog(g.session);
+    dialog.show();
+    QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+    EXPECT_EQ(g.prompter.texts(),
+              std::vector<std::string>{"same.jpg のIPP番号 9 は設定されていないため、セレクト処理を中止しました"});
+    EXPECT_EQ(itemsOf(dialog.progressList()).back(), "セレクト処理 中止");
+}
+
+TEST(SelectDialogStopTest, AnUnreadablePhotographIsNamedAndTheRunGoesOn) {
     SessionFixture g;
     g.photo("same.jpg", {{72, 'B'}});
     g.setBaseIpp();
@@ -93,8 +106,10 @@ TEST(SelectDialogStopTest, ARunStoppedByAnUnreadablePhotographSaysSo) {
     CAutoSlctDlg dialog(g.session);
     dialog.show();
     QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
-    EXPECT_EQ(g.prompter.texts(), std::vector<std::string>{"gone.jpg を読み込めないため、セレクト処理を中止しました"});
-    EXPECT_EQ(itemsOf(dialog.progressList()).back(), "セレクト処理 中止");
+    EXPECT_TRUE(g.prompter.texts().empty());
+    const std::vector<std::string> items = itemsOf(dialog.progressList());
+    EXPECT_NE(std::find(items.begin(), items.end(), "読み込めない画像 1 枚: gone.jpg"), items.end());
+    EXPECT_EQ(items.back(), "セレクト処理 完了");
 }
 
 TEST(GameInfoDialogTest, OkParsing) {
