@@ -15,7 +15,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/console_prompter.h"
 #include "ipp_setup/ipp_commands.h"
-#include "ipp_setup/ipp_limits.h"
+#include "model/ipp_limits.h"
 #include "model/list_summary.h"
 #include "moves/game_range.h"
 #include "moves/select_processing.h"

@@ -15,7 +15,7 @@
 #include <QSlider>
 #include <QStyleOptionButton>
 
-#include "ipp_setup/ipp_limits.h"
+#include "model/ipp_limits.h"
 #include "ipp_setup/ipp_preview.h"
 #include "platform/dialog_units.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ipp_setup/ipp_limits.h"
+#include "model/ipp_limits.h"
 
 namespace kivo {
 

@@ -1,10 +1,11 @@
-#include "model/printf_format.h"
 #include "moves/select_processing.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/board_image.h"
 #include "model/list_summary.h"
+#include "model/name_list.h"
+#include "model/printf_format.h"
 
 namespace kivo {
 
@@ -164,11 +165,7 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
 }
 
 std::string unreadableSummary(const std::vector<std::string>& names) {
-    constexpr size_t kNamed = 5;
-    std::string text = printfFormat("読み込めない画像 %d 枚: ", static_cast<int>(names.size()));
-    for (size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i > 0 ? ", " : "") + names[i];
-    if (names.size() > kNamed) text += " ...";
-    return text;
+    return printfFormat("読み込めない画像 %d 枚: ", static_cast<int>(names.size())) + firstNames(names);
 }
 
 }  // namespace kivo

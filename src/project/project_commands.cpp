@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/position_display.h"
+#include "model/name_list.h"
 #include "moves/manual_move.h"
 #include "project/atomic_file.h"
 #include "project/new_project.h"
@@ -47,15 +48,15 @@ bool openProject(Session& session, const std::filesystem::path& given) {
         session.imageList.append(line);
     }
     registerClickHandler(session);
+    if (contents.endedEarly) {
+        session.prompter.warn(file.filename().string() + " は " + std::to_string(contents.lastLine) +
+                              " 行目で途切れています。読めたところまでを開きました");
+    }
     if (!contents.droppedPhotos.empty()) {
         // Leaving the lines out is how a deleted photograph is dropped, but a card not inserted
         // or a folder still syncing looks the same: the user must know before anything is saved.
-        std::string names;
-        const size_t shown = std::min<size_t>(contents.droppedPhotos.size(), 5);
-        for (size_t i = 0; i < shown; ++i) names += (i == 0 ? "" : ", ") + contents.droppedPhotos[i];
-        if (contents.droppedPhotos.size() > shown) names += " ...";
         session.prompter.warn("見つからない画像 " + std::to_string(contents.droppedPhotos.size()) +
-                              " 枚を一覧から外しました: " + names);
+                              " 枚を一覧から外しました: " + firstNames(contents.droppedPhotos));
     }
     if (session.imageList.empty()) {
         session.prompter.warn("kbqファイルと同じフォルダに画像ファイルがありません");

@@ -4,6 +4,7 @@
 
 #include "analysis/board_image.h"
 #include "model/image_entry.h"
+#include "model/ipp_limits.h"
 #include "model/lenient_number.h"
 #include "project/atomic_file.h"
 #include "project/text_encoding.h"
@@ -74,9 +75,12 @@ public:
 
     bool atEnd() const { return pos_ >= bytes_.size(); }
     int lineNumber() const { return lineNumber_; }
+    // True once a line was asked for after the last one: the file ended early.
+    bool pastEnd() const { return pastEnd_; }
 
     std::string next() {
         if (atEnd()) {
+            pastEnd_ = true;
             return {};
         }
         size_t end = bytes_.find('\n', pos_);
@@ -108,7 +112,55 @@ private:
     const std::string& bytes_;
     size_t pos_ = 0;
     int lineNumber_ = 0;
+    bool pastEnd_ = false;
 };
+
+// The values of an IPP block after its number. Values after the end of a cut-off file keep
+// their defaults: an unset IPP, the default grid, thresholds and gamma.
+void readIppValues(LineReader& reader, IppParams& ipp) {
+    std::array<cv::Point2f, 4> corners;
+    for (cv::Point2f& corner : corners) {
+        const std::string line = reader.nextValue();
+        corner = cv::Point2f(static_cast<float>(intField(line, 0)),
+                             static_cast<float>(intField(line, 1)));
+    }
+    if (reader.pastEnd()) return;
+    ipp.corners = corners;
+    // Values the dialog and kivo-cli refuse are refused here too: the cells and the tests
+    // computed from them would be nonsense, or overflow.
+    auto refuse = [&reader](const std::string& what) {
+        throw ProjectFileError(std::to_string(reader.lineNumber()) + " 行目: " + what);
+    };
+    const std::string grid = reader.nextValue();
+    if (reader.pastEnd()) return;
+    ipp.offsetX = intField(grid, 0);
+    ipp.offsetY = intField(grid, 1);
+    ipp.addWidth = intField(grid, 2);
+    ipp.addHeight = intField(grid, 3);
+    if (!gridFits(ipp)) {
+        refuse(printfFormat("オフセット %d,%d と付加サイズ %d,%d では格子が盤面画像に収まりません", ipp.offsetX,
+                            ipp.offsetY, ipp.addWidth, ipp.addHeight));
+    }
+    const std::string thresholds = reader.nextValue();
+    if (reader.pastEnd()) return;
+    ipp.intrusionLevel = intField(thresholds, 0);
+    ipp.blackLevel = intField(thresholds, 1);
+    ipp.intrusionCount = intField(thresholds, 2);
+    ipp.changeLevel = intField(thresholds, 3);
+    for (const auto& [range, value] : {std::pair{kRangeA, ipp.intrusionCount}, std::pair{kRangeB, ipp.intrusionLevel},
+                                       std::pair{kRangeC, ipp.changeLevel}, std::pair{kRangeD, ipp.blackLevel}}) {
+        if (!range.holds(value)) {
+            refuse(printfFormat("スレッショルド %c の値 %d は %d から %d の範囲外です", range.letter, value, range.low,
+                                range.high));
+        }
+    }
+    const int gamma = intField(reader.nextValue(), 0);
+    if (reader.pastEnd()) return;
+    if (gamma < kGammaLow || gamma > kGammaHigh) {
+        refuse(printfFormat("ガンマ %d は %d から %d の範囲外です", gamma, kGammaLow, kGammaHigh));
+    }
+    ipp.setGamma(gamma);
+}
 
 IppBlock readIppBlock(LineReader& reader) {
     IppBlock block;
@@ -118,22 +170,7 @@ IppBlock readIppBlock(LineReader& reader) {
                                std::to_string(block.number) + " は 0 から 19 の範囲外です");
     }
     IppParams& ipp = block.params;
-    for (cv::Point2f& corner : ipp.corners) {
-        const std::string line = reader.nextValue();
-        corner = cv::Point2f(static_cast<float>(intField(line, 0)),
-                             static_cast<float>(intField(line, 1)));
-    }
-    const std::string grid = reader.nextValue();
-    ipp.offsetX = intField(grid, 0);
-    ipp.offsetY = intField(grid, 1);
-    ipp.addWidth = intField(grid, 2);
-    ipp.addHeight = intField(grid, 3);
-    const std::string thresholds = reader.nextValue();
-    ipp.intrusionLevel = intField(thresholds, 0);
-    ipp.blackLevel = intField(thresholds, 1);
-    ipp.intrusionCount = intField(thresholds, 2);
-    ipp.changeLevel = intField(thresholds, 3);
-    ipp.setGamma(intField(reader.nextValue(), 0));
+    readIppValues(reader, ipp);
     if (!ipp.isUnset()) {
         try {
             ipp.setCorners(ipp.corners);
@@ -212,6 +249,8 @@ ProjectFileContents parseProjectText(const std::string& bytes,
 
     // The first value line skips the list heading; inside the list nothing is skipped.
     std::string line = reader.nextValue();
+    contents.endedEarly = reader.pastEnd();
+    contents.lastLine = reader.lineNumber();
     while (!line.empty()) {
         ImageEntry entry;
         try {

@@ -31,12 +31,16 @@ struct ProjectFileContents {
     GameInfo gameInfo;
     std::vector<std::string> lines;  // list lines whose photograph exists, in file order
     std::vector<std::string> droppedPhotos;  // photographs of list lines left out: not in the folder
+    // The file ended before its list: what was missing reads as empty values and defaults.
+    bool endedEarly = false;
+    int lastLine = 0;  // the last line read before the list, when the file ended early
 };
 
 // Parses the bytes of a project file. photoExists decides which list lines are kept; it is
 // only asked about bare file names. Throws ProjectFileError naming the line for text that
-// is not CP932, a list line whose marker field is too short, an IPP count above 20 or an
-// IPP number outside 0..19. Missing lines read as empty values.
+// is not CP932, a list line whose marker field is too short, an IPP count above 20, an
+// IPP number outside 0..19, and IPP values the dialog refuses (a grid outside the board
+// image, thresholds or gamma out of range). Missing lines read as empty values and defaults.
 ProjectFileContents parseProjectText(const std::string& bytes,
                                      const std::function<bool(const std::string&)>& photoExists);
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+
+#include <algorithm>
 #include <fstream>
 
 #include "project/text_encoding.h"
@@ -189,6 +192,64 @@ TEST(ProjectFileTest, BadFilesAreRefusedNamingTheLine) {
             EXPECT_NE(std::string(error.what()).find(bad.messagePart), std::string::npos)
                 << bad.name << ": " << error.what();
         }
+    }
+}
+
+// Values the dialog would refuse are refused on reading too, naming their line: an offset
+// near the integer limit would overflow while the cells are computed.
+TEST(ProjectFileTest, IppValuesOutOfRangeAreRefusedNamingTheLine) {
+    const std::string whole = fixture();
+    struct Case {
+        const char* name;
+        const char* original;
+        const char* replacement;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"offset at the limit", "  1\t -2\t  3\t  0", "2147483647\t0\t0\t0", "格子が盤面画像に収まりません"},
+        {"added size below the limit", "  1\t -2\t  3\t  0", "0\t0\t-2147483648\t0", "格子が盤面画像に収まりません"},
+        {"grid pushed off the board", "  1\t -2\t  3\t  0", "40\t0\t0\t0", "格子が盤面画像に収まりません"},
+        {"gamma 0", "\n 120\n", "\n 0\n", "ガンマ 0 は 1 から 300 の範囲外です"},
+        {"gamma -1", "\n 120\n", "\n -1\n", "ガンマ -1"},
+        {"gamma 301", "\n 120\n", "\n 301\n", "ガンマ 301"},
+        {"threshold A", "  25\t  150\t  12\t  40", "25\t150\t4\t40", "スレッショルド A の値 4 は 5 から 200 の範囲外です"},
+        {"threshold B", "  25\t  150\t  12\t  40", "0\t150\t12\t40", "スレッショルド B の値 0"},
+        {"threshold C", "  25\t  150\t  12\t  40", "25\t150\t12\t201", "スレッショルド C の値 201"},
+        {"threshold D", "  25\t  150\t  12\t  40", "25\t151\t12\t40", "スレッショルド D の値 151"},
+    };
+    for (const Case& c : cases) {
+        const size_t at = whole.find(c.original);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        const std::string bytes = whole.substr(0, at) + c.replacement + whole.substr(at + std::strlen(c.original));
+        const size_t valueStart = at + (c.original[0] == '\n' ? 1 : 0);
+        const int line = 1 + static_cast<int>(std::count(whole.begin(), whole.begin() + static_cast<long>(valueStart), '\n'));
+        try {
+            parseProjectText(bytes, anyPhoto);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const ProjectFileError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind(std::to_string(line) + " 行目: ", 0), 0u) << c.name << ": " << message;
+            EXPECT_NE(message.find(c.messagePart), std::string::npos) << c.name << ": " << message;
+        }
+    }
+}
+
+// A file cut off anywhere reads what is there, says so, and an IPP cut off keeps defaults.
+TEST(ProjectFileTest, AFileThatEndsEarlySaysSo) {
+    const std::string whole = fixture();
+    EXPECT_FALSE(parseProjectText(whole, anyPhoto).endedEarly);
+    const size_t inGrid = whole.find("  1\t -2\t  3\t  0");
+    const ProjectFileContents cut = parseProjectText(whole.substr(0, inGrid), anyPhoto);
+    EXPECT_TRUE(cut.endedEarly);
+    EXPECT_EQ(cut.lastLine, static_cast<int>(std::count(whole.begin(), whole.begin() + static_cast<long>(inGrid), '\n')));
+    ASSERT_EQ(cut.ipps.size(), 2u);
+    EXPECT_EQ(cut.ipps[0].params.corners[1], cv::Point2f(120, 100));
+    EXPECT_EQ(cut.ipps[0].params.gamma, 100);
+    EXPECT_EQ(cut.ipps[0].params.intrusionCount, IppParams().intrusionCount);
+    EXPECT_TRUE(cut.ipps[1].params.isUnset());
+    // Cut after any line before the list, the file says it ended early.
+    for (size_t end = whole.find('\n'); end < whole.find(".jpg"); end = whole.find('\n', end + 1)) {
+        EXPECT_TRUE(parseProjectText(whole.substr(0, end + 1), anyPhoto).endedEarly) << end;
     }
 }
 

@@ -1,5 +1,6 @@
 // The allowed values of the IPP fields that the user sets: thresholds A to D, gamma, and
-// the grid's offsets and added sizes.
+// the grid's offsets and added sizes. The dialog, kivo-cli and the project file reader hold
+// every IPP to them.
 #pragma once
 
 #include <array>
