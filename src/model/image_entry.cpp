@@ -12,11 +12,13 @@ namespace {
 
 constexpr size_t kMarkerWidth = 5;
 
-std::vector<std::string> splitAt(const std::string& text, char separator) {
+// At most maxParts parts, the last holding the rest: a line may be megabytes long, and
+// only its first fields and moves are ever read.
+std::vector<std::string> splitAt(const std::string& text, char separator, size_t maxParts) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {
-        const size_t end = text.find(separator, start);
+        const size_t end = parts.size() + 1 < maxParts ? text.find(separator, start) : std::string::npos;
         if (end == std::string::npos) {
             parts.push_back(text.substr(start));
             return parts;
@@ -33,10 +35,15 @@ bool ImageEntry::parseLine(const std::string& line) {
     if (line.empty()) {
         return false;
     }
-    const std::vector<std::string> fields = splitAt(line, ';');
+    // Markers with the name, the IPP number, the moves, and the rest.
+    const std::vector<std::string> fields = splitAt(line, ';', 4);
     const std::string& markers = fields[0];
     if (markers.size() < 2) {
-        throw LineFormatError("画像リストの行が短すぎます: \"" + line + "\"");
+        // A long line is shown by its start, cut between two UTF-8 characters.
+        size_t shown = std::min<size_t>(line.size(), 60);
+        while (shown < line.size() && shown > 0 && (static_cast<unsigned char>(line[shown]) & 0xC0) == 0x80) --shown;
+        throw LineFormatError("画像リストの行が短すぎます: \"" + line.substr(0, shown) +
+                              (shown < line.size() ? "..." : "") + "\"");
     }
     fileName = markers.size() > kMarkerWidth ? markers.substr(kMarkerWidth) : std::string();
     gameStart = markers[0] == '{';
@@ -47,7 +54,7 @@ bool ImageEntry::parseLine(const std::string& line) {
     if (fields.size() > 1) {
         ippIndex = readLenientInt(fields[1]);
         if (fields.size() > 2) {
-            const std::vector<std::string> parts = splitAt(fields[2], ',');
+            const std::vector<std::string> parts = splitAt(fields[2], ',', kMaxMoves + 2);
             moveCount = std::min(readLenientInt(parts[0]), kMaxMoves);
             for (int i = 0; i < moveCount; ++i) {
                 const size_t part = static_cast<size_t>(i) + 1;

@@ -108,6 +108,38 @@ TEST(ImageEntryTest, MoveCountAboveTheFormatLimitKeepsOneHundredMoves) {
     EXPECT_EQ(again.moves[99], 99);
 }
 
+// Megabytes of moves and fields after the limit are never read; what is read stays right,
+// and an error shows only the start of such a line.
+TEST(ImageEntryTest, AHugeLineReadsItsFirstHundredMoves) {
+    std::string line = "     a.jpg; 3; 100,";
+    for (int i = 0; i < 400000; ++i) line += std::to_string(i % 361) + ",";
+    line += "; extra; fields;" + std::string(1000000, ';');
+    ImageEntry entry;
+    ASSERT_TRUE(entry.parseLine(line));
+    EXPECT_EQ(entry.ippIndex, 3);
+    EXPECT_EQ(entry.moveCount, kMaxMoves);
+    EXPECT_EQ(entry.moves[0], 0);
+    EXPECT_EQ(entry.moves[99], 99);
+
+    const std::string bad = "あ" + std::string(200, 'x');  // one wide character, then a long marker-less line
+    try {
+        ImageEntry refused;
+        refused.parseLine(";" + bad);
+        ADD_FAILURE() << "accepted";
+    } catch (const LineFormatError& error) {
+        EXPECT_LT(std::string(error.what()).size(), 120u);
+    }
+    try {
+        ImageEntry refused;
+        // The 60th byte falls inside "あ": the shown start stops before it.
+        refused.parseLine("x" + std::string(58, ';') + "あいう");
+        ADD_FAILURE() << "accepted";
+    } catch (const LineFormatError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.substr(message.size() - 5), ";...\"") << message;
+    }
+}
+
 TEST(ImageEntryTest, FileNameEndsAtTheFirstSemicolon) {
     ImageEntry entry;
     ASSERT_TRUE(entry.parseLine("     a;b.jpg; 0; 0,;"));
