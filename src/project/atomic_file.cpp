@@ -30,9 +30,24 @@ void removeStaleTemporaries(const std::filesystem::path& folder, const std::stri
     }
 }
 
+// The file a chain of symbolic links ends at; the path itself when it is no link. Renaming
+// over a link would replace the link with a file and leave its target as it was.
+std::filesystem::path throughLinks(const std::filesystem::path& path) {
+    constexpr int kMaxHops = 40;  // as the system's own limit on nested links
+    std::filesystem::path resolved = path;
+    std::error_code error;
+    for (int hop = 0; hop < kMaxHops && std::filesystem::is_symlink(resolved, error); ++hop) {
+        const std::filesystem::path link = std::filesystem::read_symlink(resolved, error);
+        if (error) break;
+        resolved = link.is_absolute() ? link : resolved.parent_path() / link;
+    }
+    return resolved;
+}
+
 }  // namespace
 
-void writeFileAtomically(const std::filesystem::path& target, const std::string& bytes) {
+void writeFileAtomically(const std::filesystem::path& given, const std::string& bytes) {
+    const std::filesystem::path target = throughLinks(given);
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     const std::string prefix = "." + target.filename().string() + ".tmp-";

@@ -15,7 +15,8 @@ public:
 };
 
 // Throws FileWriteError with the reason; the target is then untouched. After a save, the
-// temporaries that killed saves of the same target left behind are removed.
+// temporaries that killed saves of the same target left behind are removed. A target that
+// is a symbolic link stays one: the file it leads to is replaced, in that file's folder.
 void writeFileAtomically(const std::filesystem::path& target, const std::string& bytes);
 
 }  // namespace kivo

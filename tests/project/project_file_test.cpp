@@ -320,6 +320,36 @@ TEST(ProjectFileTest, ASaveClearsTemporariesThatKilledSavesLeft) {
     EXPECT_EQ(left, (std::vector<std::string>{".g.kbq.tmp-long-name", ".other.kbq.tmp-a1B2c3", "g.kbq"}));
 }
 
+// A project reached through a link (a synced folder, a shared drive) is saved into the file
+// the link leads to; the link stays a link.
+TEST(ProjectFileTest, ASaveThroughASymbolicLinkWritesTheLinkedFile) {
+    const TempFolder folder("linked");
+    const std::filesystem::path real = folder.path() / "store" / "real.kbq";
+    std::filesystem::create_directories(real.parent_path());
+    std::filesystem::create_directories(folder.path() / "games");
+    writeProjectFile(real, IppTable(), GameInfo(), {});
+    const std::filesystem::path relative = folder.path() / "games" / "g.kbq";
+    std::filesystem::create_symlink("../store/real.kbq", relative);
+    const std::filesystem::path chained = folder.path() / "chained.kbq";
+    std::filesystem::create_symlink(relative, chained);
+    const std::filesystem::path dangling = folder.path() / "dangling.kbq";
+    std::filesystem::create_symlink(folder.path() / "store" / "new.kbq", dangling);
+
+    for (const std::filesystem::path& link : {relative, chained}) {
+        writeProjectFile(link, smallTable(), smallGameInfo(), kLines);
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+        EXPECT_EQ(readText(real), formatProjectFile(smallTable(), smallGameInfo(), kLines)) << link;
+        writeProjectFile(link, IppTable(), GameInfo(), {});
+    }
+    writeProjectFile(dangling, smallTable(), smallGameInfo(), kLines);
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_EQ(readText(folder.path() / "store" / "new.kbq"), formatProjectFile(smallTable(), smallGameInfo(), kLines));
+    // No temporary is left beside the links or the files.
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder.path())) {
+        EXPECT_EQ(item.path().filename().string().find(".tmp-"), std::string::npos) << item.path();
+    }
+}
+
 TEST(ProjectFileTest, ProjectWithoutIppsWritesZero) {
     const std::string text = formatProjectFile(IppTable(), GameInfo(), {});
     EXPECT_NE(text.find(cp932("//===== B 総数\n0\n//===== ゲームインフォメーション")), std::string::npos);
