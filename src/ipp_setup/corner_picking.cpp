@@ -1,7 +1,7 @@
 #include "ipp_setup/corner_picking.h"
 
-
 #include "ipp_setup/ipp_preview.h"
+#include "model/ipp_limits.h"
 #include "model/printf_format.h"
 
 namespace kivo {
@@ -168,9 +168,17 @@ void CornerPicking::finishPicking() {
     appendLine("４隅点の指定終了\n");
     pickedCount_ = 0;
     IppParams& ipp = session_.workIpp;
-    ipp.setCorners(pickedCorners_);
     session_.windows.clearMouseHandler(BoardWindow::Current);
     callbackSet_ = 0;
+    // Corners out of order or on one line straighten no board: say why, and keep the IPP
+    // the dialog opened with.
+    if (const std::optional<std::string> problem = cornersProblem(pickedCorners_, session_.ippPhoto.size())) {
+        session_.prompter.warn(*problem);
+        savedIpp_.copyInto(ipp);
+        clearList();
+        return;
+    }
+    ipp.setCorners(pickedCorners_);
     showIppPreview(session_, PreviewMode::Picking, 4, pickedCorners_.data());
     if (!session_.prompter.askYesNo("このパース変換を採用しますか？")) {
         savedIpp_.copyInto(ipp);

@@ -79,6 +79,37 @@ TEST_F(PickingTest, NoRestoresTheIppAsTheDialogOpened) {
     EXPECT_TRUE(page.lines.empty());
 }
 
+// Corners that straighten no board are refused with the reason before the question.
+TEST_F(PickingTest, CornersThatFormNoBoardAreRefused) {
+    struct Case {
+        const char* name;
+        std::array<cv::Point, 4> clicks;
+    };
+    const Case cases[] = {
+        {"counter-clockwise", {cv::Point(100, 900), cv::Point(1480, 880), cv::Point(1500, 110), cv::Point(120, 100)}},
+        {"crossing", {cv::Point(100, 900), cv::Point(1500, 110), cv::Point(120, 100), cv::Point(1480, 880)}},
+        {"on one line", {cv::Point(100, 900), cv::Point(100, 600), cv::Point(100, 300), cv::Point(100, 100)}},
+        {"one point twice", {cv::Point(100, 900), cv::Point(120, 100), cv::Point(120, 100), cv::Point(1480, 880)}},
+    };
+    for (const Case& c : cases) {
+        SessionFixture g;
+        g.session.ippPhoto = f.session.ippPhoto;
+        RecordingPage casePage;
+        CornerPicking casePicking(g.session, casePage);
+        casePicking.startPicking();
+        for (const cv::Point& click : c.clicks) {
+            g.windows.mouse(BoardWindow::Current, kMouseLeftDown, click.x, click.y);
+            casePicking.handlePaint();
+        }
+        EXPECT_EQ(g.prompter.texts(),
+                  std::vector<std::string>{"四隅の点は左下・左上・右上・右下の順に、凸の四角形になるように指定してください"})
+            << c.name;
+        EXPECT_TRUE(g.session.workIpp.isUnset()) << c.name;
+        EXPECT_TRUE(casePage.lines.empty()) << c.name;
+        EXPECT_FALSE(g.windows.hasMouseHandler(BoardWindow::Current)) << c.name;
+    }
+}
+
 TEST_F(PickingTest, CancelDiscardsAndZoomToggleKeepsTheCorners) {
     picking->startPicking();
     press(100, 900);
