@@ -16,3 +16,9 @@ if [[ "${KIVO_SKIP_SANITIZERS:-0}" != 1 ]]; then
     cmake --build "$root/build-asan" -j "$(nproc)" --target all
     (cd "$root/build-asan" && ctest --output-on-failure -j "$(nproc)")
 fi
+
+# The fuzz targets: every seed and every input that ever failed, then a short bounded run of
+# each. scripts/fuzz.sh SECONDS fuzzes as long as one likes. KIVO_SKIP_FUZZ=1 skips it.
+if [[ "${KIVO_SKIP_FUZZ:-0}" != 1 ]]; then
+    bash "$root/scripts/fuzz.sh" "${KIVO_FUZZ_SECONDS:-20}"
+fi

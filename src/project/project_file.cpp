@@ -1,11 +1,10 @@
-#include "model/printf_format.h"
 #include "project/project_file.h"
-
 
 #include "analysis/board_image.h"
 #include "model/image_entry.h"
 #include "model/ipp_limits.h"
 #include "model/lenient_number.h"
+#include "model/printf_format.h"
 #include "project/atomic_file.h"
 #include "project/text_encoding.h"
 
@@ -118,19 +117,24 @@ private:
 // The values of an IPP block after its number. Values after the end of a cut-off file keep
 // their defaults: an unset IPP, the default grid, thresholds and gamma.
 void readIppValues(LineReader& reader, IppParams& ipp) {
-    std::array<cv::Point2f, 4> corners;
-    for (cv::Point2f& corner : corners) {
-        const std::string line = reader.nextValue();
-        corner = cv::Point2f(static_cast<float>(intField(line, 0)),
-                             static_cast<float>(intField(line, 1)));
-    }
-    if (reader.pastEnd()) return;
-    ipp.corners = corners;
     // Values the dialog and kivo-cli refuse are refused here too: the cells and the tests
     // computed from them would be nonsense, or overflow.
     auto refuse = [&reader](const std::string& what) {
         throw ProjectFileError(std::to_string(reader.lineNumber()) + " 行目: " + what);
     };
+    // Far beyond any photograph; keeps every coordinate exact as a float and as an int.
+    constexpr int kCornerLimit = 1000000;
+    std::array<cv::Point2f, 4> corners;
+    for (cv::Point2f& corner : corners) {
+        const std::string line = reader.nextValue();
+        if (reader.pastEnd()) return;
+        const int x = intField(line, 0), y = intField(line, 1);
+        if (x > kCornerLimit || x < -kCornerLimit || y > kCornerLimit || y < -kCornerLimit) {
+            refuse(printfFormat("四隅の点 %d,%d は写真の範囲外です", x, y));
+        }
+        corner = cv::Point2f(static_cast<float>(x), static_cast<float>(y));
+    }
+    ipp.corners = corners;
     const std::string grid = reader.nextValue();
     if (reader.pastEnd()) return;
     ipp.offsetX = intField(grid, 0);
@@ -247,8 +251,13 @@ ProjectFileContents parseProjectText(const std::string& bytes,
         info.*(text.field) = reader.nextValue();
     }
 
-    // The first value line skips the list heading; inside the list nothing is skipped.
-    std::string line = reader.nextValue();
+    // The first value line skips the list heading; inside the list nothing is skipped. After
+    // the heading this program writes, the next line is the first list line even when it
+    // begins with "//" (a USL line whose name starts with '/' can, once the lines above it
+    // were left out).
+    std::string line = reader.next();
+    while (isComment(line) && line != kListHeading) line = reader.next();
+    if (line == kListHeading) line = reader.next();
     contents.endedEarly = reader.pastEnd();
     contents.lastLine = reader.lineNumber();
     while (!line.empty()) {

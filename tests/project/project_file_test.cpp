@@ -157,6 +157,19 @@ TEST(ProjectFileTest, TruncatedFileReadsEmptyValues) {
     EXPECT_TRUE(parseProjectText("", anyPhoto).lines.empty());
 }
 
+// Found by fuzzing: once the first list line is left out, the next may begin with "//"; the
+// file written then must still read back with it.
+TEST(ProjectFileTest, AFirstListLineThatLooksLikeACommentReadsBack) {
+    const std::string text = cp932("0\n\n\n\n\n 0\t 6.5\n -1\t 0\n\n\n//===== ファイルデータ\n"
+                                   "     gone.jpg; 0; 0,;\n//   b.jpg; 0; 0,;\n     c.jpg; 0; 0,;\n");
+    const ProjectFileContents read =
+        parseProjectText(text, [](const std::string& name) { return name != "gone.jpg"; });
+    const std::vector<std::string> expected = {"//   b.jpg; 0; 0,;", "     c.jpg; 0; 0,;"};
+    ASSERT_EQ(read.lines, expected);
+    const std::string written = formatProjectFile(IppTable(), read.gameInfo, read.lines);
+    EXPECT_EQ(parseProjectText(written, anyPhoto).lines, expected);
+}
+
 TEST(ProjectFileTest, ListNamesThatLeaveTheFolderAreNeverLookedUp) {
     std::vector<std::string> asked;
     const std::string text = cp932("0\n\n\n\n\n 0\t 6.5\n -1\t 0\n\n\n//\n"
@@ -209,6 +222,8 @@ TEST(ProjectFileTest, IppValuesOutOfRangeAreRefusedNamingTheLine) {
         {"offset at the limit", "  1\t -2\t  3\t  0", "2147483647\t0\t0\t0", "格子が盤面画像に収まりません"},
         {"added size below the limit", "  1\t -2\t  3\t  0", "0\t0\t-2147483648\t0", "格子が盤面画像に収まりません"},
         {"grid pushed off the board", "  1\t -2\t  3\t  0", "40\t0\t0\t0", "格子が盤面画像に収まりません"},
+        {"corner at the limit", "  120\t  100", "120\t2147483647", "四隅の点 120,2147483647 は写真の範囲外です"},
+        {"corner below the limit", "  120\t  100", "-2147483648\t100", "四隅の点 -2147483648,100"},
         {"gamma 0", "\n 120\n", "\n 0\n", "ガンマ 0 は 1 から 300 の範囲外です"},
         {"gamma -1", "\n 120\n", "\n -1\n", "ガンマ -1"},
         {"gamma 301", "\n 120\n", "\n 301\n", "ガンマ 301"},
