@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-#include <algorithm>
 #include <fstream>
 
 #include "project/text_encoding.h"
