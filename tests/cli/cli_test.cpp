@@ -155,6 +155,25 @@ TEST(CliTest, NewLeavesOutNamesTheProjectCannotHoldAndSaysWhich) {
     EXPECT_EQ(readText(folder / "g.kbq").find("caf"), std::string::npos);
 }
 
+// Ten thousand photographs: listed, saved and opened with every line kept.
+TEST(CliTest, TenThousandPhotographs) {
+    TempFolder scratch("cli-many");
+    const std::filesystem::path folder = scratch.path() / "g";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 10000; ++i) std::ofstream(folder / ("P" + std::to_string(100000 + i) + ".jpg"));
+    const CliRun created = kivoCli("new " + folder.string(), scratch);
+    ASSERT_EQ(created.status, 0) << created.err;
+    EXPECT_NE(created.out.find("(10000 枚)"), std::string::npos) << created.out;
+    const std::string project = readText(folder / "g.kbq");
+    size_t listed = 0;
+    for (size_t at = project.find(".jpg;"); at != std::string::npos; at = project.find(".jpg;", at + 1)) ++listed;
+    EXPECT_EQ(listed, 10000u);
+    EXPECT_NE(project.find("P109999.jpg"), std::string::npos);
+    const CliRun status = kivoCli("status " + (folder / "g.kbq").string(), scratch);
+    EXPECT_EQ(status.status, 0) << status.err;
+    EXPECT_NE(status.out.find("10000"), std::string::npos) << status.out;
+}
+
 // Decoding only the board must change no byte of what the tool writes: each series is
 // recorded and exported with the part decoder, then again with every photograph whole.
 TEST(CliTest, DecodingOnlyTheBoardWritesTheSameFiles) {
