@@ -48,16 +48,6 @@ int inChild(const std::function<int()>& work) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// 0 when the save failed with a message that holds reason; 1 when it did not fail.
-int saveFailsSaying(const std::filesystem::path& file, const std::string& reason) {
-    try {
-        writeProjectFile(file, IppTable(), GameInfo(), photoLines(5000, 0));
-    } catch (const FileWriteError& error) {
-        return std::string(error.what()).find(reason) != std::string::npos ? 0 : 2;
-    }
-    return 1;
-}
-
 bool onlyTheProjectIsLeft(const std::filesystem::path& folder) {
     int entries = 0;
     for (const auto& item : std::filesystem::directory_iterator(folder)) {
@@ -67,43 +57,51 @@ bool onlyTheProjectIsLeft(const std::filesystem::path& folder) {
     return entries == 1;
 }
 
-TEST(SaveFaultTest, AFullDiskLeavesTheOldFile) {
-    TempFolder folder("save-full");
+// In a child that prepare sets up (it returns kSkipped when the machine cannot), a save over
+// a small project must fail saying reason, and leave the old file alone with nothing beside it.
+// Returns false when skipped.
+bool expectFailedSaveKeepsTheOldFile(const std::string& name, const std::function<int(const char* folder)>& prepare,
+                                     const std::string& reason) {
+    TempFolder folder(name);
     const std::filesystem::path file = folder.path() / "g.kbq";
     writeProjectFile(file, IppTable(), GameInfo(), photoLines(3, 0));
     const std::string before = readText(file);
-    // A file size limit stands in for the full disk: writes beyond it fail with EFBIG.
     const int status = inChild([&] {
+        const int prepared = prepare(folder.path().c_str());
+        if (prepared != 0) return prepared;
+        try {
+            writeProjectFile(file, IppTable(), GameInfo(), photoLines(5000, 0));
+        } catch (const FileWriteError& error) {
+            return std::string(error.what()).find(reason) != std::string::npos ? 0 : 2;
+        }
+        return 1;
+    });
+    if (status == kSkipped) return false;
+    EXPECT_EQ(status, 0) << name << ": 1 saved, 2 another message";
+    EXPECT_EQ(readText(file), before) << name;
+    EXPECT_TRUE(onlyTheProjectIsLeft(folder.path())) << name;
+    return true;
+}
+
+TEST(SaveFaultTest, AFullDiskLeavesTheOldFile) {
+    // A file size limit stands in for the full disk: writes beyond it fail with EFBIG.
+    expectFailedSaveKeepsTheOldFile("save-full", [](const char*) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        return saveFailsSaying(file, "File too large");
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(readText(file), before);
-    EXPECT_TRUE(onlyTheProjectIsLeft(folder.path()));
+        return setrlimit(RLIMIT_FSIZE, &limit);
+    }, "File too large");
 }
 
 TEST(SaveFaultTest, AReadOnlyFolderLeavesTheOldFile) {
-    TempFolder folder("save-readonly");
-    const std::filesystem::path file = folder.path() / "g.kbq";
-    writeProjectFile(file, IppTable(), GameInfo(), photoLines(3, 0));
-    const std::string before = readText(file);
     // The folder is mounted read-only in a private mount namespace, which even root cannot
     // write through; a machine that allows no namespace skips the test.
-    const int status = inChild([&] {
-        const char* path = folder.path().c_str();
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(path, path, nullptr, MS_BIND, nullptr) != 0 ||
-            mount(nullptr, path, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
-            return kSkipped;
-        }
-        return saveFailsSaying(file, "Read-only file system");
-    });
-    if (status == kSkipped) GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(readText(file), before);
-    EXPECT_TRUE(onlyTheProjectIsLeft(folder.path()));
+    const bool ran = expectFailedSaveKeepsTheOldFile("save-readonly", [](const char* path) {
+        const bool mounted = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                             mount(path, path, nullptr, MS_BIND, nullptr) == 0 &&
+                             mount(nullptr, path, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        return mounted ? 0 : kSkipped;
+    }, "Read-only file system");
+    if (!ran) GTEST_SKIP() << "no private mount namespace here";
 }
 
 TEST(SaveFaultTest, AKillAtAnyMomentLeavesTheOldOrTheNewProject) {
