@@ -1,5 +1,7 @@
 #include "project/project_file.h"
 
+#include <cmath>
+
 #include "analysis/board_image.h"
 #include "model/image_entry.h"
 #include "model/ipp_limits.h"
@@ -61,9 +63,13 @@ int intField(const std::string& line, size_t index) {
     return index < fields.size() ? readLenientInt(fields[index]) : 0;
 }
 
-double doubleField(const std::string& line, size_t index) {
+// A komi or a margin: points, far below this on any board. A value beyond it (or beyond a
+// float) cannot be one and reads as 0, as text without digits does.
+float pointsField(const std::string& line, size_t index) {
+    constexpr double kMostPoints = 10000.0;
     const std::vector<std::string> fields = tabFields(line);
-    return index < fields.size() ? readLenientDouble(fields[index]) : 0.0;
+    const double value = index < fields.size() ? readLenientDouble(fields[index]) : 0.0;
+    return std::fabs(value) <= kMostPoints ? static_cast<float>(value) : 0.0f;
 }
 
 // Reads the file line by line: LF or CR LF ends a line; CP932 is decoded per line so that
@@ -243,10 +249,10 @@ ProjectFileContents parseProjectText(const std::string& bytes,
     }
     const std::string handicap = reader.nextValue();
     info.handicap = intField(handicap, 0);
-    info.komi = static_cast<float>(doubleField(handicap, 1));
+    info.komi = pointsField(handicap, 1);
     const std::string result = reader.nextValue();
     info.result = intField(result, 0);
-    info.margin = static_cast<float>(doubleField(result, 1));
+    info.margin = pointsField(result, 1);
     for (const GameText& text : kTextsAfterNumbers) {
         info.*(text.field) = reader.nextValue();
     }

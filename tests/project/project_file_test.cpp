@@ -141,6 +141,13 @@ TEST(ProjectFileTest, ReaderLeniencies) {
     EXPECT_FLOAT_EQ(contents.gameInfo.komi, 0.5f);
     EXPECT_EQ(contents.gameInfo.eventName, "棋戦");
     EXPECT_EQ(contents.lines, (std::vector<std::string>{"     a.jpg; 0; 0,;", "//   b.jpg; 0; 0,;"}));
+
+    // A komi or margin no game can have (found by fuzzing: 1e999 wrote back as "inf") reads as 0.
+    for (const char* numbers : {" 0\t 1e999\n -1\t -1e40\n", " 0\t 10001\n -1\t nan\n"}) {
+        const ProjectFileContents odd = parseProjectText(cp932(std::string("0\n\n\n\n\n") + numbers), anyPhoto);
+        EXPECT_EQ(odd.gameInfo.komi, 0.0f) << numbers;
+        EXPECT_EQ(odd.gameInfo.margin, 0.0f) << numbers;
+    }
 }
 
 TEST(ProjectFileTest, TruncatedFileReadsEmptyValues) {
