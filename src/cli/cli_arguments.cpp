@@ -52,6 +52,15 @@ int parseInt(const std::string& text, const std::string& what) {
     return static_cast<int>(value);
 }
 
+double parseSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value >= 0.01 && value <= 3600.0)) {
+        throw UsageError("--every wants seconds from 0.01 to 3600, not \"" + text + "\"");
+    }
+    return value;
+}
+
 std::vector<int> parseInts(const std::string& text, size_t count, const std::string& what) {
     std::vector<int> values;
     std::stringstream list(text);

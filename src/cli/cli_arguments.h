@@ -45,6 +45,8 @@ private:
 };
 
 int parseInt(const std::string& text, const std::string& what);
+// Seconds from 0.01 to 3600 ("2", "0.5"); a UsageError otherwise.
+double parseSeconds(const std::string& text);
 std::vector<int> parseInts(const std::string& text, size_t count, const std::string& what);
 std::array<cv::Point2f, 4> parseCorners(const std::vector<std::string>& texts);
 

@@ -23,6 +23,7 @@
 #include "project/atomic_file.h"
 #include "project/project_commands.h"
 #include "recording/auto_recording.h"
+#include "video/frame_extraction.h"
 
 namespace kivo::cli {
 
@@ -161,6 +162,14 @@ private:
     const IppSettings& settings_;
 };
 
+// A progress bar on standard error, redrawn in place ("[####      ] 12/40").
+void showProgressBar(int done, int total) {
+    const int width = 30;
+    const int filled = total > 0 ? std::min(done, total) * width / total : width;
+    std::cerr << "\r[" << std::string(static_cast<size_t>(filled), '#')
+              << std::string(static_cast<size_t>(width - filled), ' ') << "] " << done << "/" << total << std::flush;
+}
+
 class ConsoleSelectHost : public SelectRunHost {
 public:
     explicit ConsoleSelectHost(int total) : total_(total), bar_(::isatty(2) == 1) {}
@@ -173,12 +182,7 @@ public:
     }
     void pumpMessages() override {
         ++done_;
-        if (!bar_) return;
-        const int width = 30;
-        const int filled = total_ > 0 ? done_ * width / total_ : width;
-        std::cerr << "\r[" << std::string(static_cast<size_t>(filled), '#')
-                  << std::string(static_cast<size_t>(width - filled), ' ') << "] " << done_ << "/"
-                  << total_ << std::flush;
+        if (bar_) showProgressBar(done_, total_);
     }
     bool abortRequested() const override { return false; }
 
@@ -349,8 +353,8 @@ int exportTo(CliProject& project, const std::optional<std::string>& out, const s
     return moves;
 }
 
-// The exit status of a run that finished but left photographs out as unreadable: the record
-// may lack moves, and a script must be able to tell.
+// The exit status of a run that finished but left photographs (or a video's frames) out as
+// unreadable: the record may lack moves, and a script must be able to tell.
 constexpr int kSomeUnreadable = 3;
 
 int finishedStatus(const std::vector<std::string>& unreadable) { return unreadable.empty() ? 0 : kSomeUnreadable; }
@@ -369,6 +373,7 @@ struct Subcommand {
     std::set<std::string> values;
     std::set<std::string> flags;
     std::function<int(const Arguments&)> run;
+    size_t positionals = 1;  // the folder or the project; frames takes the video and a folder
 };
 
 const std::map<std::string, Subcommand>& subcommands() {
@@ -459,6 +464,30 @@ const std::map<std::string, Subcommand>& subcommands() {
                         << "\nIPP " << ipps << std::endl;
               return 0;
           }}},
+        {"frames",
+         {"frames VIDEO FOLDER [--every SECONDS] [--still]\n"
+          "  write frames of the video into FOLDER as photographs for a new project: one every\n"
+          "  SECONDS (default 2); with --still only while the picture is still, which leaves most\n"
+          "  hands out. A file that is there is never overwritten.",
+          {"--every"}, {"--still"}, [](const Arguments& a) {
+              FrameExtractionOptions options;
+              options.stillOnly = a.flag("--still");
+              if (const auto every = a.value("--every")) options.everySeconds = parseSeconds(*every);
+              const bool bar = ::isatty(2) == 1;
+              const FrameExtraction result = extractFrames(
+                  a.positional(0, "VIDEO"), a.positional(1, "FOLDER"), options, [bar](int read, int total) {
+                      if (bar) showProgressBar(read, total);
+                      return true;
+                  });
+              if (bar) std::cerr << "\n";
+              std::cout << result.written << " 枚を書き出しました";
+              if (result.alreadyThere > 0) std::cout << " (既にあった " << result.alreadyThere << " 枚はそのままです)";
+              std::cout << std::endl;
+              if (result.problem.empty()) return 0;
+              std::cerr << "kivo-cli: " << result.problem << std::endl;
+              return result.written + result.alreadyThere > 0 ? kSomeUnreadable : 1;
+          },
+          2}},
         {"auto",
          {"auto FOLDER --corners X,Y X,Y X,Y X,Y [--record [--review FILE]] [-o OUT.sgf] [--force]\n"
           "  new, ipp, select, range, derive and export in one go; with --record the automatic\n"
@@ -504,9 +533,9 @@ int runSubcommand(const std::string& name, const std::vector<std::string>& args)
         return 0;
     }
     const Arguments arguments(args, command.values, command.flags);
-    // Every subcommand takes one folder or project; a second word is a mistake, not ignored.
-    if (arguments.positional().size() > 1) {
-        throw UsageError("unexpected argument \"" + arguments.positional()[1] + "\"");
+    // A word after the folder or project a subcommand takes is a mistake, not ignored.
+    if (arguments.positional().size() > command.positionals) {
+        throw UsageError("unexpected argument \"" + arguments.positional()[command.positionals] + "\"");
     }
     if (!arguments.corners().empty() && name != "ipp" && name != "auto") {
         throw UsageError("--corners is an option of ipp and auto");

@@ -20,8 +20,9 @@ constexpr const char* kUsage =
     "  export PROJECT [-o OUT.sgf] [--on-mismatch ignore|abort]\n"
     "  status PROJECT\n"
     "  auto FOLDER --corners X,Y X,Y X,Y X,Y [--record [--review FILE]] [-o OUT.sgf] [--force]\n"
+    "  frames VIDEO FOLDER [--every SECONDS] [--still]\n"
     "exit status: 0 done, 1 failed, 2 usage error, 3 done but some photographs could not be read\n"
-    "  (select, record and auto set them USL and name them)\n";
+    "  (select, record and auto set them USL and name them) or a video was read only in part\n";
 
 }  // namespace
 

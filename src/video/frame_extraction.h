@@ -1,0 +1,41 @@
+// Photographs from a video: frames written as JPEG files into a folder, which is then an
+// ordinary photograph folder for a new project. Players who film the game with a phone or a
+// webcam start here.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace kivo {
+
+struct FrameExtractionOptions {
+    double everySeconds = 2.0;  // at most one photograph per this many seconds of video
+    // Only frames taken while the picture is still (no motion against the frames around it
+    // for a short while); one is also kept at the start of every still stretch, so a position
+    // shown only briefly between two hands is not lost.
+    bool stillOnly = false;
+    int jpegQuality = 95;
+};
+
+struct FrameExtraction {
+    int written = 0;
+    int alreadyThere = 0;  // frames whose file existed: never overwritten
+    int framesRead = 0;
+    bool cancelled = false;
+    // Why the video could not be read, or not to its end (Japanese); empty when it was. The
+    // frames written before stay.
+    std::string problem;
+};
+
+// progress(framesRead, framesTotal) is called now and then; framesTotal is 0 when the video
+// does not say. Returning false cancels; what was written stays. The folder is created.
+FrameExtraction extractFrames(const std::filesystem::path& video, const std::filesystem::path& folder,
+                              const FrameExtractionOptions& options,
+                              const std::function<bool(int framesRead, int framesTotal)>& progress);
+
+// "KIVO_000123_00h12m05s.jpg": the frame number, then the time in the video. The new-project
+// listing's natural order keeps the frames in the order of the video.
+std::string frameFileName(int frameNumber, double seconds);
+
+}  // namespace kivo

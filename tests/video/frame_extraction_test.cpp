@@ -1,0 +1,177 @@
+// Photographs from a video: a game filmed with hands moving over the board between moves is
+// cut into still frames, and the recording reproduces the game from them.
+#include "video/frame_extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "render/photo_series.h"
+#include "support/cli_run.h"
+#include "support/test_paths.h"
+#include "video/stillness.h"
+
+namespace kivo {
+namespace {
+
+using testing_support::CliRun;
+using testing_support::cornersArgument;
+using testing_support::kivoCli;
+using testing_support::readText;
+using testing_support::TempFolder;
+
+constexpr double kFramesPerSecond = 5.0;
+constexpr int kHandFrames = 4;   // 0.8 s of a hand moving over the board
+constexpr int kStillFrames = 6;  // 1.2 s of the board alone
+
+render::GameRecord game() {
+    return render::readSgfMainLine(readText(testing_support::gamesDir() / "1987_cheong-suhyeon_kim-ilhwan.sgf"));
+}
+
+// The game as a camera films it: each position alone for a while, then a hand moving over the
+// board while the next stone is set. Every frame has its own noise.
+void filmGame(const std::filesystem::path& video, const render::SeriesOptions& options) {
+    const std::vector<render::Frame> positions = render::planSeries(game(), options);
+    cv::VideoWriter writer(video.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), kFramesPerSecond, options.size);
+    ASSERT_TRUE(writer.isOpened());
+    std::uint64_t seed = 1;
+    for (size_t p = 0; p < positions.size(); ++p) {
+        render::RenderOptions render = render::defaultOptions(options.size, seed);
+        for (int h = 0; p > 0 && h < kHandFrames; ++h) {
+            render.seed = ++seed;
+            render.hand = render::HandKind::Full;
+            writer.write(render::renderPhoto(positions[p].position, render));
+        }
+        render.hand = render::HandKind::None;
+        for (int s = 0; s < kStillFrames; ++s) {
+            render.seed = ++seed;
+            writer.write(render::renderPhoto(positions[p].position, render));
+        }
+    }
+}
+
+TEST(FrameExtractionTest, StillFramesOfAFilmedGameRecordItsMoves) {
+    TempFolder scratch("video");
+    render::SeriesOptions options;
+    options.size = cv::Size(800, 600);
+    options.moveLimit = 10;
+    const std::filesystem::path video = scratch.path() / "game.avi";
+    filmGame(video, options);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::filesystem::path folder = scratch.path() / "game";
+    FrameExtractionOptions still;
+    still.stillOnly = true;
+    int calls = 0;
+    const FrameExtraction result = extractFrames(video, folder, still, [&](int read, int total) {
+        ++calls;
+        return read <= total;
+    });
+    EXPECT_TRUE(result.problem.empty()) << result.problem;
+    EXPECT_EQ(result.framesRead, kStillFrames + 10 * (kHandFrames + kStillFrames));
+    EXPECT_GT(calls, 1);
+    // One photograph per position, and no hand among them.
+    EXPECT_EQ(result.written, 11);
+
+    const std::string sgf = (scratch.path() / "game.sgf").string();
+    const CliRun run = kivoCli("auto " + folder.string() + " " + cornersArgument(options.size) + " --record -o " + sgf,
+                               scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string expected;
+    const render::GameRecord record = game();
+    for (int i = 0; i < options.moveLimit; ++i) {
+        const render::SgfMove& move = record.moves[static_cast<size_t>(i)];
+        expected += std::string(";") + move.colour + "[" + render::pointName(move.index) + "]";
+    }
+    std::string written = readText(sgf);
+    written.erase(std::remove_if(written.begin(), written.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                  written.end());
+    EXPECT_NE(written.find(expected + ")"), std::string::npos) << written;
+
+    // A second run writes nothing over what is there.
+    const FrameExtraction again = extractFrames(video, folder, still, nullptr);
+    EXPECT_EQ(again.written, 0);
+    EXPECT_EQ(again.alreadyThere, 11);
+}
+
+TEST(FrameExtractionTest, EverySecondsSamplesByTheVideosTime) {
+    TempFolder scratch("video-every");
+    const std::filesystem::path video = scratch.path() / "plain.avi";
+    {
+        cv::VideoWriter writer(video.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10.0, cv::Size(320, 240));
+        ASSERT_TRUE(writer.isOpened());
+        for (int i = 0; i < 95; ++i) writer.write(cv::Mat(240, 320, CV_8UC3, cv::Scalar(i, 100, 50)));
+    }
+    FrameExtractionOptions options;
+    options.everySeconds = 2.0;
+    const FrameExtraction result = extractFrames(video, scratch.path() / "out", options, nullptr);
+    EXPECT_EQ(result.written, 5);  // at 0, 2, 4, 6 and 8 s of 9.5 s
+    EXPECT_TRUE(std::filesystem::exists(scratch.path() / "out" / "KIVO_000080_00h00m08s.jpg"));
+    EXPECT_EQ(frameFileName(123456, 3725.9), "KIVO_123456_01h02m05s.jpg");
+}
+
+TEST(FrameExtractionTest, BadVideosSayWhyAndKeepWhatCouldBeRead) {
+    TempFolder scratch("video-bad");
+    const std::filesystem::path good = scratch.path() / "good.avi";
+    {
+        cv::VideoWriter writer(good.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10.0, cv::Size(320, 240));
+        ASSERT_TRUE(writer.isOpened());
+        for (int i = 0; i < 40; ++i) writer.write(cv::Mat(240, 320, CV_8UC3, cv::Scalar(i * 5, 100, 50)));
+    }
+    const std::string bytes = readText(good);
+    std::ofstream(scratch.path() / "cut.avi", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(scratch.path() / "empty.mp4");
+    std::ofstream(scratch.path() / "text.mov") << "not a video\n";
+    FrameExtractionOptions options;
+    options.everySeconds = 0.1;
+    struct Case {
+        const char* name;
+        const char* messagePart;
+        bool someWritten;
+    };
+    const Case cases[] = {
+        {"cut.avi", "フレームまでしか読めませんでした", true},
+        {"empty.mp4", "を動画として読めません", false},
+        {"text.mov", "を動画として読めません", false},
+        {"missing.mp4", "がありません", false},
+    };
+    for (const Case& c : cases) {
+        const FrameExtraction result =
+            extractFrames(scratch.path() / c.name, scratch.path() / (std::string(c.name) + "-frames"), options, nullptr);
+        EXPECT_NE(result.problem.find(c.messagePart), std::string::npos) << c.name << ": " << result.problem;
+        EXPECT_EQ(result.written > 0, c.someWritten) << c.name;
+    }
+    const CliRun cut = kivoCli("frames " + (scratch.path() / "cut.avi").string() + " " +
+                                   (scratch.path() / "cli-cut").string() + " --every 0.1",
+                               scratch);
+    EXPECT_EQ(cut.status, 3) << cut.err;
+    const CliRun text = kivoCli("frames " + (scratch.path() / "text.mov").string() + " " +
+                                    (scratch.path() / "cli-text").string(),
+                                scratch);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.err.find("を動画として読めません"), std::string::npos) << text.err;
+    EXPECT_EQ(kivoCli("frames " + good.string() + " " + scratch.path().string() + "/x --every 0", scratch).status, 2);
+}
+
+TEST(StillnessTest, AFrameIsStillOnlyWithNoMotionAroundIt) {
+    StillnessTracker tracker(0.3);
+    const cv::Mat board(120, 160, CV_8UC3, cv::Scalar(90, 160, 200));
+    cv::Mat hand = board.clone();
+    cv::rectangle(hand, cv::Rect(40, 60, 60, 60), cv::Scalar(40, 60, 120), cv::FILLED);
+    // 0.2 s apart: board, board, board, hand, board, board, board, board.
+    const std::vector<bool> handAt = {false, false, false, true, false, false, false, false};
+    std::vector<bool> still;
+    for (size_t i = 0; i < handAt.size(); ++i) {
+        tracker.add(handAt[i] ? hand : board, 0.2 * static_cast<double>(i), static_cast<int>(i));
+        while (const std::optional<JudgedFrame> judged = tracker.next()) still.push_back(judged->still);
+    }
+    tracker.finish();
+    while (const std::optional<JudgedFrame> judged = tracker.next()) still.push_back(judged->still);
+    EXPECT_EQ(still, (std::vector<bool>{true, true, false, false, false, true, true, true}));
+}
+
+}  // namespace
+}  // namespace kivo
