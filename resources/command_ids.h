@@ -35,6 +35,7 @@ constexpr int kDeleteAllMoves = 32817;
 constexpr int kDeleteMovesFromHere = 32818;
 // Beyond the menus of old: the automatic recording.
 constexpr int kAutoRecord = 32900;
+constexpr int kNewFromVideo = 32901;
 
 // Controls of the main view
 constexpr int kImageList = 2001;

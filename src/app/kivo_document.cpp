@@ -1,9 +1,13 @@
 #include "app/kivo_document.h"
 
+#include <QCoreApplication>
+#include <QProgressDialog>
+
 #include "analysis/position_display.h"
 #include "project/game_info_dialog.h"
 #include "project/new_project.h"
 #include "project/project_commands.h"
+#include "video/frame_extraction.h"
 
 namespace kivo {
 
@@ -29,6 +33,37 @@ void CkivoDoc::newProject() {
     const std::filesystem::path folder = file->parent_path();
     kivo::newProject(session_, folder);
     setPath(proposedDocumentPath(folder), false);
+}
+
+void CkivoDoc::newProjectFromVideo() {
+    if (session_.modified && !session_.prompter.askYesNo("棋譜情報(kbq)データが未保存ですが良いですか")) {
+        return;
+    }
+    const std::optional<std::filesystem::path> video = dialogs_.chooseVideo();
+    if (!video) return;
+    const std::optional<std::filesystem::path> folder =
+        dialogs_.chooseFramesFolder(video->parent_path() / video->stem());
+    if (!folder) return;
+    QProgressDialog progress("動画から画像を書き出しています", "キャンセル", 0, 0, dialogOwner_);
+    progress.setObjectName("videoProgress");
+    progress.setWindowTitle("動画から新規作成");
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    // Still frames only: most hands are left out before any analysis.
+    FrameExtractionOptions options;
+    options.stillOnly = true;
+    const FrameExtraction result = extractFrames(*video, *folder, options, [&progress](int read, int total) {
+        progress.setMaximum(total);
+        progress.setValue(total > 0 ? std::min(read, total) : 0);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.close();
+    if (result.cancelled) return;
+    if (!result.problem.empty()) session_.prompter.warn(result.problem);
+    if (result.written + result.alreadyThere == 0) return;
+    kivo::newProject(session_, *folder);
+    setPath(proposedDocumentPath(*folder), false);
 }
 
 bool CkivoDoc::saveModified() {

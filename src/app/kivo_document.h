@@ -21,6 +21,9 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     void newProject();
+    // Photographs from a video into a folder (a new one beside the video by default), with
+    // progress and cancel, then New on that folder.
+    void newProjectFromVideo();
     bool openWithDialog();
     bool open(const std::filesystem::path& file);
     bool save();

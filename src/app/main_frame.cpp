@@ -112,6 +112,8 @@ void CMainFrame::buildMenus() {
     fileMenu_ = menuBar()->addMenu("ファイル(&F)");
     addCommand(fileMenu_, ids::kFileNew, "新規作成(&N)", "新しいドキュメントを作成", [&doc] { doc.newProject(); })
         ->setShortcut(QKeySequence("Ctrl+N"));
+    addCommand(fileMenu_, ids::kNewFromVideo, "動画から新規作成...", "動画から画像を書き出して新しいドキュメントを作成",
+               [&doc] { doc.newProjectFromVideo(); });
     addCommand(fileMenu_, ids::kFileOpen, "開く(&O)...", "既存のドキュメントを開く", [&doc] { doc.openWithDialog(); })
         ->setShortcut(QKeySequence("Ctrl+O"));
     addCommand(fileMenu_, ids::kFileSave, "上書き保存(&S)", "作業中のドキュメントを上書きして保存", [&doc] { doc.save(); })

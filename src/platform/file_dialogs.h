@@ -15,6 +15,10 @@ public:
     // Asks before overwriting; the ".kbq" or ".sgf" extension is added when missing.
     virtual std::optional<std::filesystem::path> chooseProjectToSave(const std::filesystem::path& proposed) = 0;
     virtual std::optional<std::filesystem::path> chooseSgfToSave(const std::filesystem::path& proposed) = 0;
+    // A video to take photographs from (New from a video).
+    virtual std::optional<std::filesystem::path> chooseVideo() = 0;
+    // The folder the video's photographs go into; proposed is a new folder beside the video.
+    virtual std::optional<std::filesystem::path> chooseFramesFolder(const std::filesystem::path& proposed) = 0;
 };
 
 }  // namespace kivo

@@ -47,4 +47,21 @@ std::optional<std::filesystem::path> QtFileDialogs::chooseSgfToSave(const std::f
     return chooseToSave(owner_, "棋譜生成", proposed, "sgf (*.sgf)", "sgf");
 }
 
+std::optional<std::filesystem::path> QtFileDialogs::chooseVideo() {
+    return chosen(QFileDialog::getOpenFileName(owner_, "動画を開く", QString(),
+                                               "動画 (*.mp4 *.MP4 *.mov *.MOV *.mkv *.MKV *.avi *.AVI *.m4v *.webm);;"
+                                               "すべてのファイル (*)"));
+}
+
+std::optional<std::filesystem::path> QtFileDialogs::chooseFramesFolder(const std::filesystem::path& proposed) {
+    // A folder that does not exist yet is the usual answer, so the name is typed, not picked.
+    QFileDialog dialog(owner_, "画像を書き出すフォルダ", QString::fromStdString(proposed.string()));
+    dialog.setObjectName("framesFolderDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return chosen(dialog.selectedFiles().front());
+}
+
 }  // namespace kivo

@@ -14,6 +14,8 @@ public:
     std::optional<std::filesystem::path> chooseProjectToOpen() override;
     std::optional<std::filesystem::path> chooseProjectToSave(const std::filesystem::path& proposed) override;
     std::optional<std::filesystem::path> chooseSgfToSave(const std::filesystem::path& proposed) override;
+    std::optional<std::filesystem::path> chooseVideo() override;
+    std::optional<std::filesystem::path> chooseFramesFolder(const std::filesystem::path& proposed) override;
 
 private:
     QWidget* owner_;

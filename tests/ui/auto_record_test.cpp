@@ -54,10 +54,9 @@ TEST(AutoRecordTest, MenuCommandRecordsAndTheReviewListGoesToTheLine) {
     ASSERT_TRUE(s.ippTable.baseIsSet());
     s.imageList.select(0);
 
-    // Alt+E opens 編集; the command is clicked where the menu shows it.
-    QTest::keyClick(f.frame.get(), Qt::Key_E, Qt::AltModifier);
-    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    // 編集 is opened on the menu bar; the command is clicked where the menu shows it.
+    QMenu* menu = testing_support::openMenu(*f.frame, "編集");
+    ASSERT_NE(menu, nullptr);
     QAction* command = f.frame->action(ids::kAutoRecord);
     ASSERT_TRUE(command->isEnabled());
     QTimer::singleShot(0, [] {
@@ -69,7 +68,7 @@ TEST(AutoRecordTest, MenuCommandRecordsAndTheReviewListGoesToTheLine) {
         clickCentre(dialog->closeButton(), dialog->closeButton()->rect().center());
     });
     clickCentre(menu, menu->actionGeometry(command).center());
-    QTRY_VERIFY(f.frame->reviewPanel().isVisible());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return f.frame->reviewPanel().isVisible(); }));
 
     // Every move is in the project, the start and end markers around them.
     int moves = 0;

@@ -2,8 +2,15 @@
 // settings in a temporary file.
 #pragma once
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
+#include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "app/main_frame.h"
@@ -23,6 +30,11 @@ public:
         proposals.push_back(proposed);
         return next();
     }
+    std::optional<std::filesystem::path> chooseVideo() override { return next(); }
+    std::optional<std::filesystem::path> chooseFramesFolder(const std::filesystem::path& proposed) override {
+        proposals.push_back(proposed);
+        return next();
+    }
     std::deque<std::optional<std::filesystem::path>> answers;
     std::vector<std::filesystem::path> proposals;
 
@@ -34,6 +46,32 @@ private:
         return answer;
     }
 };
+
+// Runs the event loop until condition holds; false after timeoutMs. QTRY_VERIFY cannot serve:
+// outside a QtTest run its failure only returns from the test, which then passes.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// Opens the menu whose title starts with title by a click on the menu bar, and gives it once
+// it shows; nullptr when it does not.
+inline QMenu* openMenu(QMainWindow& window, const QString& title) {
+    QMenuBar* bar = window.menuBar();
+    for (QAction* entry : bar->actions()) {
+        if (!entry->text().startsWith(title)) continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
+        if (waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; })) {
+            return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        }
+    }
+    return nullptr;
+}
 
 struct FrameFixture {
     FrameFixture()

@@ -1,0 +1,63 @@
+// ファイル → 動画から新規作成: through the menu, the video becomes a photograph folder and a
+// new project on it; the frames with a hand moving over the board are left out.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <opencv2/videoio.hpp>
+
+#include "render/board_renderer.h"
+#include "command_ids.h"
+#include "ui_support.h"
+
+namespace kivo {
+namespace {
+
+TEST(VideoImportTest, MenuCommandMakesAProjectOfTheStillFrames) {
+    testing_support::FrameFixture f;
+    f.frame->show();
+    const cv::Size size(640, 480);
+    const std::filesystem::path video = f.folder.path() / "match.avi";
+    {
+        cv::VideoWriter writer(video.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 5.0, size);
+        ASSERT_TRUE(writer.isOpened());
+        render::Position position = render::emptyPosition();
+        std::uint64_t seed = 1;
+        for (int move = 0; move < 3; ++move) {
+            render::RenderOptions options = render::defaultOptions(size, seed);
+            if (move > 0) position[static_cast<size_t>(60 * move)] = move % 2 ? 'B' : 'W';
+            options.hand = render::HandKind::Full;
+            for (int h = 0; move > 0 && h < 4; ++h) {
+                options.seed = ++seed;
+                writer.write(render::renderPhoto(position, options));
+            }
+            options.hand = render::HandKind::None;
+            for (int s = 0; s < 6; ++s) {
+                options.seed = ++seed;
+                writer.write(render::renderPhoto(position, options));
+            }
+        }
+    }
+    f.dialogs.answers = {video, f.folder.path() / "match"};
+
+    QMenu* menu = testing_support::openMenu(*f.frame, "ファイル");
+    ASSERT_NE(menu, nullptr);
+    QAction* command = f.frame->action(ids::kNewFromVideo);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), "動画から新規作成...");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+
+    // The folder proposed is a new one beside the video, named after it.
+    ASSERT_EQ(f.dialogs.proposals.size(), 1u);
+    EXPECT_EQ(f.dialogs.proposals[0], f.folder.path() / "match");
+    Session& s = f.session();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return s.imageList.count() == 3; })) << s.imageList.count();
+    EXPECT_TRUE(f.prompter.texts().empty());
+    EXPECT_EQ(f.frame->document().title().toStdString(), "match");  // as New names it
+    EXPECT_EQ(s.photoFolder, f.folder.path() / "match");
+}
+
+}  // namespace
+}  // namespace kivo
