@@ -7,8 +7,8 @@ build_packages=(cmake g++ make pkg-config libopencv-dev libjpeg-dev qtbase5-dev)
 # GNU Go and sgf2dg read back the SGF files the tests write; Xvfb and xdotool let a test
 # quit the desktop program through a real window system.
 # A locale with a decimal comma shows that the files keep the decimal point. clang builds
-# the fuzz targets with libFuzzer.
-test_packages=(libgtest-dev gnugo sgf2dg xvfb xdotool locales clang)
+# the fuzz targets with libFuzzer; lintian and appstream check the package.
+test_packages=(libgtest-dev gnugo sgf2dg xvfb xdotool locales clang lintian appstream)
 # Japanese text on screen, and Qt's own dialogs in Japanese.
 run_packages=(fonts-noto-cjk qttranslations5-l10n)
 

@@ -7,6 +7,9 @@ cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TEST
 cmake --build "$root/build" -j "$(nproc)"
 (cd "$root/build" && ctest --output-on-failure -j "$(nproc)")
 
+# The Debian package: built, checked by lintian and unpacked.
+bash "$root/scripts/package-check.sh" "$root/build"
+
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer. Qt and fontconfig
 # keep allocations until exit, so leak reports are off. KIVO_SKIP_SANITIZERS=1 skips it.
 if [[ "${KIVO_SKIP_SANITIZERS:-0}" != 1 ]]; then
