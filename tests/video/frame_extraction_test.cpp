@@ -113,6 +113,37 @@ TEST(FrameExtractionTest, EverySecondsSamplesByTheVideosTime) {
     EXPECT_EQ(frameFileName(123456, 3725.9), "KIVO_123456_01h02m05s.jpg");
 }
 
+// The containers and codecs phones and webcams write.
+TEST(FrameExtractionTest, EveryContainerAPhoneOrAWebcamWrites) {
+    TempFolder scratch("video-formats");
+    struct Case {
+        const char* name;
+        int codec;
+    };
+    const Case cases[] = {
+        {"phone.mp4", cv::VideoWriter::fourcc('a', 'v', 'c', '1')},
+        {"phone.mov", cv::VideoWriter::fourcc('a', 'v', 'c', '1')},
+        {"camera.mkv", cv::VideoWriter::fourcc('H', '2', '6', '4')},
+        {"webcam.avi", cv::VideoWriter::fourcc('M', 'J', 'P', 'G')},
+    };
+    const render::Position position = render::emptyPosition();
+    const cv::Mat board = render::renderPhoto(position, render::defaultOptions(cv::Size(640, 480), 4));
+    for (const Case& c : cases) {
+        const std::filesystem::path video = scratch.path() / c.name;
+        {
+            cv::VideoWriter writer(video.string(), c.codec, 10.0, board.size());
+            ASSERT_TRUE(writer.isOpened()) << c.name;
+            for (int i = 0; i < 50; ++i) writer.write(board);
+        }
+        FrameExtractionOptions options;
+        options.stillOnly = true;
+        const FrameExtraction result = extractFrames(video, scratch.path() / (std::string(c.name) + "-frames"), options, nullptr);
+        EXPECT_TRUE(result.problem.empty()) << c.name << ": " << result.problem;
+        EXPECT_EQ(result.framesRead, 50) << c.name;
+        EXPECT_EQ(result.written, 3) << c.name;  // still from the start: at 0, 2 and 4 s
+    }
+}
+
 TEST(FrameExtractionTest, BadVideosSayWhyAndKeepWhatCouldBeRead) {
     TempFolder scratch("video-bad");
     const std::filesystem::path good = scratch.path() / "good.avi";
