@@ -5,9 +5,6 @@
 //   pipeline_bench [PHOTOS]   (default 24 distinct photographs, 4000 x 3000, of the demo game)
 // The memory figures come from two child runs ("pipeline_bench memory COPIES"), each in a
 // fresh process, over one and four copies of the photographs.
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +16,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "bench_measures.h"
 #include "analysis/board_image.h"
 #include "analysis/position_display.h"
 #include "app/navigation.h"
@@ -31,19 +29,8 @@
 namespace {
 
 using namespace kivo;
-using Clock = std::chrono::steady_clock;
-
-double secondsOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using bench::peakKilobytes;
+using bench::secondsOf;
 
 class NoHost : public SelectRunHost {
 public:

@@ -4,8 +4,6 @@
 // the same photographs in the same run, and the peak memory.
 //
 //   record_bench [WxH] [GAME.sgf ...]   (default 4000x3000 and every game of the shared folder)
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +15,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "bench_measures.h"
 #include "project/project_commands.h"
 #include "recording/auto_recording.h"
 #include "recording/game_follower.h"
@@ -25,6 +24,7 @@
 namespace {
 
 using namespace kivo;
+using bench::peakKilobytes;
 using Clock = std::chrono::steady_clock;
 
 class NoHost : public SelectRunHost {
@@ -42,12 +42,6 @@ std::string readText(const std::filesystem::path& path) {
 }
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 void benchGame(const std::filesystem::path& sgf, cv::Size size) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kivo_record_bench";

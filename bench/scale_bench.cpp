@@ -4,15 +4,13 @@
 // flat (no quadratic step); so must the memory per photograph.
 //
 //   scale_bench            both sizes, each in a fresh process ("scale_bench run N")
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench_measures.h"
 #include "app/navigation.h"
 #include "model/list_summary.h"
 #include "platform/session.h"
@@ -21,13 +19,8 @@
 namespace {
 
 using namespace kivo;
-using Clock = std::chrono::steady_clock;
-
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using bench::peakKilobytes;
+using bench::secondsOf;
 
 int run(int photos) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kivo_scale_" + std::to_string(photos));
@@ -41,15 +34,15 @@ int run(int photos) {
     MemoryBoardWindows windows;
     MemoryViewSurface surface;
     Session session(list, prompter, windows, surface);
-    const auto start = Clock::now();
-    newProject(session, folder);
     const std::filesystem::path file = folder / "scale.kbq";
-    saveProject(session, file);
-    openProject(session, file);
-    statusLines(list.lines(), list.count() - 1);
-    goToLine(session, list.count() - 1);
-    saveProject(session, file);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = secondsOf([&] {
+        newProject(session, folder);
+        saveProject(session, file);
+        openProject(session, file);
+        statusLines(list.lines(), list.count() - 1);
+        goToLine(session, list.count() - 1);
+        saveProject(session, file);
+    });
     std::printf("%6d photographs: %8.1f us and %6.2f KiB per photograph (peak %ld MiB)\n", photos,
                 seconds / photos * 1e6, double(peakKilobytes() - before) / photos, peakKilobytes() / 1024);
     std::filesystem::remove_all(folder);

@@ -4,7 +4,6 @@
 // of video.
 //
 //   video_bench [SECONDS]   (default 40 seconds of video)
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,19 +11,14 @@
 
 #include <opencv2/videoio.hpp>
 
+#include "bench_measures.h"
 #include "render/board_renderer.h"
 #include "video/frame_extraction.h"
 
 namespace {
 
 using namespace kivo;
-using Clock = std::chrono::steady_clock;
-
-double secondsOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::secondsOf;
 
 }  // namespace
 
