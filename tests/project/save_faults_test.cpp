@@ -107,18 +107,31 @@ TEST(SaveFaultTest, AReadOnlyFolderLeavesTheOldFile) {
 TEST(SaveFaultTest, AKillAtAnyMomentLeavesTheOldOrTheNewProject) {
     TempFolder folder("save-kill");
     const std::filesystem::path file = folder.path() / "g.kbq";
-    const std::vector<std::string> older = photoLines(4000, 0), newer = photoLines(4000, 1);
-    writeProjectFile(file, IppTable(), GameInfo(), older);
-    const std::string olderBytes = readText(file);
-    const std::string newerBytes = formatProjectFile(IppTable(), GameInfo(), newer);
+    // Projects of many lines, formatted once: the kills land in the writing itself.
+    const std::string olderBytes = formatProjectFile(IppTable(), GameInfo(), photoLines(20000, 0));
+    const std::string newerBytes = formatProjectFile(IppTable(), GameInfo(), photoLines(20000, 1));
+    // Kills fall anywhere within two saves' time once the child is saving, however slow a
+    // save is on this machine (a sanitizer build is several times slower).
+    const auto started = std::chrono::steady_clock::now();
+    writeFileAtomically(file, olderBytes);
+    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(17);
     int killedWhileSaving = 0;
     for (int round = 0; round < 60; ++round) {
+        int saving[2];
+        ASSERT_EQ(pipe(saving), 0);
         const pid_t pid = fork();
         if (pid == 0) {
-            for (int save = 0;; ++save) writeProjectFile(file, IppTable(), GameInfo(), save % 2 ? older : newer);
+            for (int save = 0;; ++save) {
+                writeFileAtomically(file, save % 2 ? olderBytes : newerBytes);
+                if (save == 0 && write(saving[1], "s", 1) != 1) _exit(1);
+            }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 20000));
+        char ready = 0;
+        ASSERT_EQ(read(saving[0], &ready, 1), 1);
+        close(saving[0]);
+        close(saving[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (2 * oneSave.count() + 1)));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         const std::string onDisk = readText(file);
@@ -127,7 +140,7 @@ TEST(SaveFaultTest, AKillAtAnyMomentLeavesTheOldOrTheNewProject) {
     }
     // The kills did land inside saves, and the next save clears what they left.
     EXPECT_GT(killedWhileSaving, 0);
-    writeProjectFile(file, IppTable(), GameInfo(), older);
+    writeFileAtomically(file, olderBytes);
     EXPECT_TRUE(onlyTheProjectIsLeft(folder.path()));
 }
 
