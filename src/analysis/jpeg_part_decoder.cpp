@@ -2,7 +2,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 
 #include <jpeglib.h>
 
@@ -56,9 +55,8 @@ struct Decompressor {
 };
 
 // The rows and columns to decode: needed widened by one iMCU on every side, the left edge
-// on an iMCU boundary. Upsampled
-// chroma at the edge of a crop is interpolated from the crop alone, so the first iMCU
-// beside it may differ from a full decode; the one after it does not.
+// on an iMCU boundary. Upsampled chroma at the edge of a crop is interpolated from the crop
+// alone, so the first iMCU beside it may differ from a full decode; the one after it does not.
 cv::Rect withIdentityMargin(const jpeg_decompress_struct& info, const cv::Rect& needed) {
     const int blockWidth = info.max_h_samp_factor * DCTSIZE;
     const int blockHeight = info.max_v_samp_factor * DCTSIZE;
