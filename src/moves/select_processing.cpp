@@ -58,6 +58,18 @@ void setSelected(Session& session, int index, ImageEntry entry, int selected) {
     session.imageList.replace(index, entry.formatLine());
 }
 
+// Leaves a photograph that cannot be read out of the run: USL, and named at the end. A line
+// that cannot be parsed is named by its number and never rewritten: it would come back empty.
+void leaveOut(Session& session, int index, SelectCounts& counts) {
+    const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(index));
+    if (!entry) {
+        counts.unreadable.push_back(printfFormat("%d 行目", index + 1));
+        return;
+    }
+    counts.unreadable.push_back(entry->fileName);
+    setSelected(session, index, *entry, 0);
+}
+
 }  // namespace
 
 SelectDecision classifyPhotograph(const cv::Mat& reference, const cv::Mat& grey, const IppParams& ipp) {
@@ -95,15 +107,16 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
     int first = start;
     GreyOrError reference = greyOf(session, *parsedFirst);
     while (reference.unreadable && first + 1 < list.count()) {
-        counts.unreadable.push_back(entryAt(session, first).fileName);
-        setSelected(session, first, entryAt(session, first), 0);
+        leaveOut(session, first, counts);
         session.modified = true;
         ++first;
         session.prefetchLinesAfter(first);
         reference = greyOf(session, entryAt(session, first));
     }
     if (reference.unreadable) {
-        reference.error = entryAt(session, first).fileName + " を読み込めないため、セレクト処理を中止しました";
+        const std::optional<ImageEntry> last = tryParseLine(list.text(first));
+        reference.error = (last ? last->fileName : printfFormat("%d 行目", first + 1)) +
+                          " を読み込めないため、セレクト処理を中止しました";
     }
     if (!reference.error.empty()) {
         session.prompter.warn(reference.error);
@@ -128,8 +141,7 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
         }
         session.modified = true;
         if (photo.unreadable) {
-            counts.unreadable.push_back(current.fileName);
-            setSelected(session, i, current, 0);
+            leaveOut(session, i, counts);
         } else {
             const SelectDecision decision = classifyPhotograph(reference.grey, photo.grey, *photo.ipp);
             setSelected(session, i, current, decision == SelectDecision::Sel ? 1 : 0);

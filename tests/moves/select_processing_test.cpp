@@ -176,18 +176,21 @@ TEST_F(FlatSelectTest, UnreadablePhotographsAreLeftOutAndNamed) {
     g.setBaseIpp();
     g.lines({" x   empty.jpg; 0; 0,;", " x   same.jpg; 0; 0,;", " x   cut.jpg; 0; 0,;", " x   move.jpg; 0; 0,;",
              " x   text.jpg; 0; 0,;", " x   huge.jpg; 0; 0,;", " x   link.jpg; 0; 0,;", " x   gone.jpg; 0; 0,;",
-             " x   same.jpg; 0; 0,;"});
+             " x   same.jpg; 0; 0,;", "x"});
     RecordingHost quiet;
     const SelectCounts counts = runSelectProcessing(g.session, quiet);
     EXPECT_FALSE(counts.stopped);
     EXPECT_TRUE(g.prompter.texts().empty());
-    EXPECT_EQ(selectionMarks(g.list),
-              (std::vector<std::string>{"USL", "SEL", "USL", "SEL", "USL", "USL", "USL", "USL", "SEL"}));
-    EXPECT_EQ(counts.unreadable,
-              (std::vector<std::string>{"empty.jpg", "cut.jpg", "text.jpg", "huge.jpg", "link.jpg", "gone.jpg"}));
+    std::vector<std::string> marks = selectionMarks(g.list);
+    marks.resize(9);
+    EXPECT_EQ(marks, (std::vector<std::string>{"USL", "SEL", "USL", "SEL", "USL", "USL", "USL", "USL", "SEL"}));
+    // A line that cannot be parsed is named by its number and left as it is.
+    EXPECT_EQ(g.line(9), "x");
+    EXPECT_EQ(counts.unreadable, (std::vector<std::string>{"empty.jpg", "cut.jpg", "text.jpg", "huge.jpg", "link.jpg",
+                                                           "gone.jpg", "10 行目"}));
     const std::vector<std::string> expectedEnd = {
-        "SEL画像 2", "USL画像 6", "  (同一局面(SM) 0)", "  (写り込み(IN) 0)", "全画像数 8",
-        "読み込めない画像 6 枚: empty.jpg, cut.jpg, text.jpg, huge.jpg, link.jpg ..."};
+        "SEL画像 2", "USL画像 7", "  (同一局面(SM) 0)", "  (写り込み(IN) 0)", "全画像数 9",
+        "読み込めない画像 7 枚: empty.jpg, cut.jpg, text.jpg, huge.jpg, link.jpg ..."};
     ASSERT_GE(quiet.lines.size(), expectedEnd.size());
     EXPECT_EQ(std::vector<std::string>(quiet.lines.end() - static_cast<long>(expectedEnd.size()), quiet.lines.end()),
               expectedEnd);
