@@ -18,6 +18,7 @@ namespace kivo {
 namespace {
 
 using testing_support::readText;
+using testing_support::withoutLineBreaks;
 using testing_support::TempFolder;
 using testing_support::CliRun;
 using testing_support::kivoCli;
@@ -41,14 +42,7 @@ protected:
         delete scratch_;
         delete game_;
     }
-    static std::string expectedMoves() {
-        std::string moves;
-        for (int i = 0; i < options_.moveLimit; ++i) {
-            const render::SgfMove& move = game_->moves[static_cast<size_t>(i)];
-            moves += std::string(";") + move.colour + "[" + render::pointName(move.index) + "]";
-        }
-        return moves;
-    }
+    static std::string expectedMoves() { return render::sgfMoveNodes(*game_, options_.moveLimit); }
     std::string folder() const { return (scratch_->path() / "game").string(); }
 
     static TempFolder* scratch_;
@@ -59,12 +53,6 @@ protected:
 TempFolder* CliGameTest::scratch_ = nullptr;
 render::SeriesOptions CliGameTest::options_;
 render::GameRecord* CliGameTest::game_ = nullptr;
-
-std::string withoutLineBreaks(std::string text) {
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
-               text.end());
-    return text;
-}
 
 TEST_F(CliGameTest, AutoReproducesTheGame) {
     const std::string sgf = (scratch_->path() / "auto.sgf").string();

@@ -109,4 +109,13 @@ GameRecord movesFromList(const std::string& list) {
     return record;
 }
 
+std::string sgfMoveNodes(const GameRecord& game, int count) {
+    std::string nodes;
+    for (int i = 0; i < count && i < static_cast<int>(game.moves.size()); ++i) {
+        const SgfMove& move = game.moves[static_cast<size_t>(i)];
+        nodes += std::string(";") + move.colour + "[" + pointName(move.index) + "]";
+    }
+    return nodes;
+}
+
 }  // namespace kivo::render

@@ -32,4 +32,7 @@ GameRecord readSgfMainLine(const std::string& text);
 // alternating from black; "tt" or "pass" is a pass.
 GameRecord movesFromList(const std::string& list);
 
+// The first count moves as the SGF nodes a record of them holds: ";B[pd];W[dp]...".
+std::string sgfMoveNodes(const GameRecord& game, int count);
+
 }  // namespace kivo::render

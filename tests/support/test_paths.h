@@ -1,6 +1,7 @@
 // Where the tests find material that lives outside the repository.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,12 @@ inline std::string readText(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The text with its CR and LF removed: an SGF compared whatever its line ends.
+inline std::string withoutLineBreaks(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    return text;
 }
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.

@@ -80,16 +80,8 @@ TEST(FrameExtractionTest, StillFramesOfAFilmedGameRecordItsMoves) {
     const CliRun run = kivoCli("auto " + folder.string() + " " + cornersArgument(options.size) + " --record -o " + sgf,
                                scratch);
     ASSERT_EQ(run.status, 0) << run.err;
-    std::string expected;
-    const render::GameRecord record = game();
-    for (int i = 0; i < options.moveLimit; ++i) {
-        const render::SgfMove& move = record.moves[static_cast<size_t>(i)];
-        expected += std::string(";") + move.colour + "[" + render::pointName(move.index) + "]";
-    }
-    std::string written = readText(sgf);
-    written.erase(std::remove_if(written.begin(), written.end(), [](char c) { return c == '\r' || c == '\n'; }),
-                  written.end());
-    EXPECT_NE(written.find(expected + ")"), std::string::npos) << written;
+    const std::string written = testing_support::withoutLineBreaks(readText(sgf));
+    EXPECT_NE(written.find(render::sgfMoveNodes(game(), options.moveLimit) + ")"), std::string::npos) << written;
 
     // A second run writes nothing over what is there.
     const FrameExtraction again = extractFrames(video, folder, still, nullptr);
