@@ -86,12 +86,15 @@ FrameExtraction extractFrames(const std::filesystem::path& video, const std::fil
     FrameWriter writer(folder, options.jpegQuality, result);
     StillnessTracker stillness;
     bool movedSinceWritten = true;  // the first still stretch of the video is kept too
+    cv::Mat lastWrittenSmall;
     auto takeJudged = [&] {
         while (std::optional<JudgedFrame> judged = stillness.next()) {
             if (!judged->still) {
                 movedSinceWritten = true;
-            } else if (movedSinceWritten || judged->seconds - writer.lastWritten() >= every - 1e-9) {
+            } else if (movedSinceWritten || showsSomethingNew(judged->small, lastWrittenSmall) ||
+                       judged->seconds - writer.lastWritten() >= every - 1e-9) {
                 writer.write(judged->frame, judged->frameNumber, judged->seconds);
+                lastWrittenSmall = judged->small;
                 movedSinceWritten = false;
             }
         }

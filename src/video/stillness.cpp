@@ -6,12 +6,15 @@ namespace kivo {
 
 namespace {
 
-constexpr int kSmallWidth = 160;
+// Wide enough that a stone covers a few dozen pixels even when the board fills little of the frame.
+constexpr int kSmallWidth = 320;
 // A pixel changed when its grey level moved by more than the noise of a sensor and a codec.
 constexpr int kChangedLevel = 25;
 // Still when at most this share of the picture changed between two samples: a hand or a
 // sleeve covers far more; a stone being set covers less, but a hand sets it.
 constexpr double kStillShare = 0.002;
+// A new stone changes about this share of the reduced frame, noise far less.
+constexpr double kNewContentShare = 0.0002;
 
 cv::Mat smallGrey(const cv::Mat& frame) {
     cv::Mat grey, small;
@@ -29,9 +32,14 @@ double changedShare(const cv::Mat& a, const cv::Mat& b) {
     return double(cv::countNonZero(difference > kChangedLevel)) / double(std::max<int>(1, static_cast<int>(a.total())));
 }
 
+bool showsSomethingNew(const cv::Mat& small, const cv::Mat& lastKeptSmall) {
+    return lastKeptSmall.empty() || lastKeptSmall.size() != small.size() ||
+           changedShare(small, lastKeptSmall) > kNewContentShare;
+}
+
 void StillnessTracker::add(const cv::Mat& frame, double seconds, int frameNumber) {
-    Sample sample{{frame.clone(), seconds, frameNumber, false}, smallGrey(frame), 0.0};
-    if (!samples_.empty()) sample.motionBefore = changedShare(samples_.back().small, sample.small);
+    Sample sample{{frame.clone(), smallGrey(frame), seconds, frameNumber, false}, 0.0};
+    if (!samples_.empty()) sample.motionBefore = changedShare(samples_.back().judged.small, sample.judged.small);
     samples_.push_back(std::move(sample));
 }
 
@@ -47,9 +55,10 @@ std::optional<JudgedFrame> StillnessTracker::next() {
                               samples_[i - 1].judged.seconds >= at - window_;
         if (inWindow && samples_[i].motionBefore > kStillShare) still = false;
     }
-    JudgedFrame judged = std::move(samples_[nextToJudge_].judged);
+    // Headers only: the sample keeps its reduced frame for the next comparison, not the frame.
+    JudgedFrame judged = samples_[nextToJudge_].judged;
     judged.still = still;
-    samples_[nextToJudge_].judged.frame = cv::Mat();
+    samples_[nextToJudge_].judged.frame.release();
     ++nextToJudge_;
     // Samples older than the window of the next frame to judge are no longer needed.
     while (nextToJudge_ > 0 && samples_.size() > 1 && samples_[1].judged.seconds < at - window_) {

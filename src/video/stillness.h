@@ -12,6 +12,7 @@ namespace kivo {
 
 struct JudgedFrame {
     cv::Mat frame;
+    cv::Mat small;  // grey, reduced: what changedShare compares
     double seconds = 0.0;
     int frameNumber = 0;
     bool still = false;
@@ -34,7 +35,6 @@ public:
 private:
     struct Sample {
         JudgedFrame judged;
-        cv::Mat small;              // grey, a few thousand pixels
         double motionBefore = 0.0;  // share of pixels changed since the sample before
     };
     double window_;
@@ -45,5 +45,9 @@ private:
 
 // The share of pixels of two small grey frames that differ by more than the noise.
 double changedShare(const cv::Mat& a, const cv::Mat& b);
+
+// True when a still frame shows something the last one kept did not: a stone set while no
+// motion was seen (a quick hand between two looks) still makes a new position.
+bool showsSomethingNew(const cv::Mat& small, const cv::Mat& lastKeptSmall);
 
 }  // namespace kivo

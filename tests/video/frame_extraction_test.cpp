@@ -89,6 +89,33 @@ TEST(FrameExtractionTest, StillFramesOfAFilmedGameRecordItsMoves) {
     EXPECT_EQ(again.alreadyThere, 11);
 }
 
+// A stone that appears while no motion was seen (the hand fell between two looks) still
+// gives the new position its photograph.
+TEST(FrameExtractionTest, ANewStoneWithoutSeenMotionIsKept) {
+    TempFolder scratch("video-stone");
+    const cv::Size size(1200, 900);
+    const std::filesystem::path video = scratch.path() / "stones.avi";
+    {
+        cv::VideoWriter writer(video.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), kFramesPerSecond, size);
+        ASSERT_TRUE(writer.isOpened());
+        render::Position position = render::emptyPosition();
+        render::RenderOptions options = render::defaultOptions(size, 1);
+        options.corners = render::framedCorners(render::Framing::Corner, size);  // small stones
+        for (int move = 0; move < 4; ++move) {
+            if (move > 0) position[static_cast<size_t>(72 + 40 * move)] = move % 2 ? 'B' : 'W';
+            for (int s = 0; s < kStillFrames; ++s) {
+                options.seed = static_cast<std::uint64_t>(10 * move + s + 1);
+                writer.write(render::renderPhoto(position, options));
+            }
+        }
+    }
+    FrameExtractionOptions still;
+    still.stillOnly = true;
+    const FrameExtraction result = extractFrames(video, scratch.path() / "frames", still, nullptr);
+    EXPECT_TRUE(result.problem.empty()) << result.problem;
+    EXPECT_EQ(result.written, 4);
+}
+
 TEST(FrameExtractionTest, EverySecondsSamplesByTheVideosTime) {
     TempFolder scratch("video-every");
     const std::filesystem::path video = scratch.path() / "plain.avi";
