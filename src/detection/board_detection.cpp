@@ -1,0 +1,223 @@
+#include "detection/board_detection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <opencv2/imgproc.hpp>
+
+#include "detection/grid_comb.h"
+#include "detection/grid_refinement.h"
+#include "detection/line_segments.h"
+#include "detection/thin_lines.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kLineReach = 4;         // straightened pixels: over half a grid line, well under a spacing
+constexpr int kBackgroundWidth = 11;  // the neighbourhood a line's peak rises over
+constexpr int kCombPasses = 1;
+constexpr int kProfileBands = 6;
+
+cv::Mat scaledGrey(const cv::Mat& photo, double scale) {
+    cv::Mat grey;
+    if (photo.channels() == 3) cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
+    else if (photo.channels() == 4) cv::cvtColor(photo, grey, cv::COLOR_BGRA2GRAY);
+    else grey = photo;
+    if (scale == 1.0) return grey;
+    cv::Mat resized;
+    cv::resize(grey, resized, cv::Size(), scale, scale, scale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    return resized;
+}
+
+// The direction of the lines through vp at point p, in degrees, 0 .. 180.
+double directionAt(const cv::Vec3d& vp, const cv::Point2d& p) {
+    const cv::Point2d towards = std::abs(vp[2]) < 1e-12 ? cv::Point2d(vp[0], vp[1]) : cv::Point2d(vp[0] / vp[2], vp[1] / vp[2]) - p;
+    double degrees = std::atan2(towards.y, towards.x) * 180.0 / kPi;
+    if (degrees < 0) degrees += 180.0;
+    return std::fmod(degrees, 180.0);
+}
+
+// How strongly each column (axis 0) or row (axis 1) of lines shows a thin dark line running
+// along it, over the rise and fall of its neighbourhood: texture around the board sums to
+// a smooth background, grid lines to sharp peaks. The span across is summed in a few
+// bands apart, as the straightening leaves lines a little aslant.
+std::vector<WeightedPosition> lineProfile(const cv::Mat& lines, int axis, cv::Range span) {
+    std::vector<WeightedPosition> profile;
+    for (int band = 0; band < kProfileBands; ++band) {
+        const cv::Range part(span.start + span.size() * band / kProfileBands, span.start + span.size() * (band + 1) / kProfileBands);
+        if (part.size() <= 0) continue;
+        cv::Mat sums, smooth;
+        cv::reduce(axis == 0 ? lines.rowRange(part) : lines.colRange(part), sums, axis == 0 ? 0 : 1, cv::REDUCE_SUM, CV_32F);
+        cv::blur(sums, smooth, axis == 0 ? cv::Size(kBackgroundWidth, 1) : cv::Size(1, kBackgroundWidth), cv::Point(-1, -1),
+                 cv::BORDER_REFLECT);
+        for (int i = 0; i < static_cast<int>(sums.total()); ++i) {
+            const double rise = sums.at<float>(i) - smooth.at<float>(i);
+            if (rise > 0) profile.push_back({static_cast<double>(i), rise});
+        }
+    }
+    return profile;
+}
+
+// The pixels a comb covers, and a spacing more either side, within 0 .. size.
+cv::Range combSpan(const Comb& comb, int size) {
+    const int from = static_cast<int>(std::floor(comb.first - comb.spacing));
+    const int to = static_cast<int>(std::ceil(comb.first + kGridLines * comb.spacing));
+    return {std::clamp(from, 0, size - 1), std::clamp(to, 1, size)};
+}
+
+// The combs of the columns and the rows of a straightened image. Each is fitted again
+// over the other's span only, where the board is, so the table around it counts less.
+std::optional<std::pair<Comb, Comb>> gridCombs(const cv::Mat& straight, const DetectionOptions& options) {
+    const cv::Mat columnLines = thinDarkLines(straight, true, kLineReach);
+    const cv::Mat rowLines = thinDarkLines(straight, false, kLineReach);
+    const cv::Range whole(0, straight.rows);
+    std::optional<Comb> columns = fitComb(lineProfile(columnLines, 0, whole), options);
+    std::optional<Comb> rows = fitComb(lineProfile(rowLines, 1, whole), options);
+    for (int pass = 0; pass < kCombPasses && columns && rows; ++pass) {
+        const std::optional<Comb> narrowedColumns = fitComb(lineProfile(columnLines, 0, combSpan(*rows, straight.rows)), options);
+        const std::optional<Comb> narrowedRows = fitComb(lineProfile(rowLines, 1, combSpan(*columns, straight.cols)), options);
+        columns = narrowedColumns;
+        rows = narrowedRows;
+    }
+    if (!columns || !rows) return std::nullopt;
+    return std::make_pair(*columns, *rows);
+}
+
+// A first grid from two line families: the plane is rectified so that the first family
+// runs along x and the second along y, equally spaced; the part the families cover is
+// straightened, and a comb fitted to its dark lines along each axis places the 19 lines.
+// Nothing when the families cannot be a grid. Families in working pixels, the grid in
+// detail pixels.
+std::optional<cv::Matx33d> roughGrid(const cv::Mat& detail, const cv::Matx33d& workingToDetail, const SegmentSet& set,
+                                     const LineFamily& rows, const LineFamily& columns, const DetectionOptions& options) {
+    cv::Point2d centroid(0, 0);
+    double total = 0.0;
+    for (const LineFamily* family : {&rows, &columns}) {
+        for (int index : family->members) {
+            const Segment& s = set.segments[static_cast<size_t>(index)];
+            centroid += s.middle() * s.length;
+            total += s.length;
+        }
+    }
+    centroid /= total;
+    double between = std::abs(directionAt(rows.vanishingPoint, centroid) - directionAt(columns.vanishingPoint, centroid));
+    between = std::min(between, 180.0 - between);
+    if (between < options.minFamilyAngle) return std::nullopt;
+
+    const cv::Vec3d rowPoint = set.frame.toCentred(rows.vanishingPoint);
+    const cv::Vec3d columnPoint = set.frame.toCentred(columns.vanishingPoint);
+    const cv::Vec3d origin = set.frame.toCentred(centroid);
+    cv::Vec3d horizon = rowPoint.cross(columnPoint);
+    if (horizon.dot(origin) < 0) horizon = -horizon;
+    // Rows keep their y, columns their x, once the horizon is sent to infinity.
+    const cv::Vec3d xAxis = columnPoint.cross(origin);
+    const cv::Vec3d yAxis = rowPoint.cross(origin);
+    const cv::Matx33d rectify = cv::Matx33d(xAxis[0], xAxis[1], xAxis[2], yAxis[0], yAxis[1], yAxis[2], horizon[0], horizon[1],
+                                            horizon[2]) *
+                                cv::Matx33d(1.0 / set.frame.scale, 0, -set.frame.centre.x / set.frame.scale, 0,
+                                            1.0 / set.frame.scale, -set.frame.centre.y / set.frame.scale, 0, 0, 1);
+
+    // The rows' reach along x among the columns' reach along y, and the other way round:
+    // other edges that share a vanishing point (a table, a wall) lie outside.
+    auto reach = [&](const LineFamily& family, int axis, const cv::Vec2d& within) {
+        std::vector<WeightedPosition> ends;
+        for (int index : family.members) {
+            const Segment& s = set.segments[static_cast<size_t>(index)];
+            const cv::Vec3d a = rectify * cv::Vec3d(s.a.x, s.a.y, 1.0);
+            const cv::Vec3d b = rectify * cv::Vec3d(s.b.x, s.b.y, 1.0);
+            if (a[2] <= 0 || b[2] <= 0) continue;
+            const double across = (a[1 - axis] / a[2] + b[1 - axis] / b[2]) / 2.0;
+            if (across < within[0] || across > within[1]) continue;
+            ends.push_back({a[axis] / a[2], s.length});
+            ends.push_back({b[axis] / b[2], s.length});
+        }
+        if (ends.size() < 4) return cv::Vec2d(0, 0);
+        return cv::Vec2d(weightedQuantile(ends, 0.03), weightedQuantile(ends, 0.97));
+    };
+    const double unbounded = std::numeric_limits<double>::max();
+    cv::Vec2d rangeY = reach(columns, 1, {-unbounded, unbounded});
+    cv::Vec2d rangeX = reach(rows, 0, {-unbounded, unbounded});
+    for (int pass = 0; pass < 2; ++pass) {
+        const cv::Vec2d y = reach(columns, 1, rangeX);
+        const cv::Vec2d x = reach(rows, 0, rangeY);
+        rangeX = x;
+        rangeY = y;
+    }
+    if (!(rangeX[1] > rangeX[0]) || !(rangeY[1] > rangeY[0])) return std::nullopt;
+
+    const int side = options.roughSize;
+    const double grow = 0.08;
+    const double width = (rangeX[1] - rangeX[0]) * (1 + 2 * grow);
+    const double height = (rangeY[1] - rangeY[0]) * (1 + 2 * grow);
+    const cv::Matx33d straightToRectified(width / side, 0, rangeX[0] - grow * (rangeX[1] - rangeX[0]), 0, height / side,
+                                          rangeY[0] - grow * (rangeY[1] - rangeY[0]), 0, 0, 1);
+    const cv::Matx33d straightToPixels = workingToDetail * rectify.inv() * straightToRectified;
+    cv::Mat straight;
+    cv::warpPerspective(detail, straight, cv::Mat(straightToPixels), cv::Size(side, side), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                        cv::BORDER_REPLICATE);
+    const std::optional<std::pair<Comb, Comb>> combs = gridCombs(straight, options);
+    if (!combs) return std::nullopt;
+    const Comb& columnComb = combs->first;
+    const Comb& rowComb = combs->second;
+    const cv::Matx33d gridToStraight(columnComb.spacing, 0, columnComb.first, 0, rowComb.spacing, rowComb.first, 0, 0, 1);
+    return straightToPixels * gridToStraight;
+}
+
+// The corners in picking order: clockwise on the screen from the one furthest down and left.
+std::array<cv::Point2f, 4> pickingOrder(std::array<cv::Point2f, 4> corners) {
+    const cv::Point2f centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    std::sort(corners.begin(), corners.end(), [&](const cv::Point2f& a, const cv::Point2f& b) {
+        return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
+    });
+    // Angles grow going clockwise on the screen (y down); start at the bottom-left.
+    const auto first = std::max_element(corners.begin(), corners.end(),
+                                        [](const cv::Point2f& a, const cv::Point2f& b) { return a.y - a.x < b.y - b.x; });
+    std::rotate(corners.begin(), first, corners.end());
+    return corners;
+}
+
+}  // namespace
+
+std::optional<DetectedBoard> detectBoardCorners(const cv::Mat& photo, const DetectionOptions& options) {
+    if (photo.empty() || photo.depth() != CV_8U) return std::nullopt;
+    // Small photographs are enlarged too: thin grid lines need a few pixels to show as edges.
+    const double scale = options.workingSize / static_cast<double>(std::max(photo.cols, photo.rows));
+    const SegmentSet set = findSegments(scaledGrey(photo, scale), options);
+    const std::vector<LineFamily> families = findLineFamilies(set, options);
+    // The lines themselves are found at up to the detail size: large photographs shrink,
+    // small ones stay as they are.
+    const double detailScale = std::min(1.0, options.detailSize / static_cast<double>(std::max(photo.cols, photo.rows)));
+    const cv::Mat detail = scaledGrey(photo, detailScale);
+    const cv::Matx33d workingToDetail(detailScale / scale, 0, 0, 0, detailScale / scale, 0, 0, 0, 1);
+
+    std::optional<GridFit> best;
+    for (size_t i = 0; i < families.size(); ++i) {
+        for (size_t j = i + 1; j < families.size(); ++j) {
+            const std::optional<cv::Matx33d> rough = roughGrid(detail, workingToDetail, set, families[i], families[j], options);
+            if (!rough) continue;
+            const std::optional<GridFit> fit = refineGrid(detail, *rough, options);
+            if (fit && (!best || fit->confidence > best->confidence)) best = fit;
+            // Families come strongest first, and the board's two are nearly always the first
+            // pair: a clear grid there ends the search.
+            if (best && best->confidence >= options.clearConfidence) break;
+        }
+        if (best && best->confidence >= options.clearConfidence) break;
+    }
+    if (!best || best->confidence < options.minConfidence) return std::nullopt;
+
+    DetectedBoard board;
+    board.confidence = best->confidence;
+    const cv::Point2d gridCorners[4] = {{0, 0}, {0, kGridLines - 1}, {kGridLines - 1, kGridLines - 1}, {kGridLines - 1, 0}};
+    for (int k = 0; k < 4; ++k) {
+        const cv::Vec3d p = best->gridToImage * cv::Vec3d(gridCorners[k].x, gridCorners[k].y, 1.0);
+        board.corners[static_cast<size_t>(k)] =
+            cv::Point2f(static_cast<float>(p[0] / p[2] / detailScale), static_cast<float>(p[1] / p[2] / detailScale));
+    }
+    board.corners = pickingOrder(board.corners);
+    return board;
+}
+
+}  // namespace kivo

@@ -1,0 +1,131 @@
+#include "detection/grid_comb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+constexpr int kBinsPerSpread = 1000;
+constexpr double kToothShare = 0.2;  // a tooth gathers the lines this many spacings either side: the
+                                     // straightening is only roughly even
+constexpr double kCoarseSpacingStep = 1.005;
+constexpr double kCoarseOffsetShare = 0.1;
+constexpr double kFineSpacingStep = 1.001;
+constexpr double kFineOffsetStep = 0.5;
+
+// Summed weight below a fractional bin, from the running sums of the histogram.
+double weightBelow(const std::vector<double>& runningSum, double bin) {
+    const double last = static_cast<double>(runningSum.size() - 1);
+    bin = std::clamp(bin, 0.0, last);
+    const size_t lower = static_cast<size_t>(bin);
+    const size_t upper = std::min(lower + 1, runningSum.size() - 1);
+    const double t = bin - static_cast<double>(lower);
+    return runningSum[lower] * (1.0 - t) + runningSum[upper] * t;
+}
+
+}  // namespace
+
+double weightedQuantile(std::vector<WeightedPosition> positions, double share) {
+    std::sort(positions.begin(), positions.end(),
+              [](const WeightedPosition& a, const WeightedPosition& b) { return a.position < b.position; });
+    double total = 0.0;
+    for (const WeightedPosition& p : positions) total += p.weight;
+    double sum = 0.0;
+    for (const WeightedPosition& p : positions) {
+        sum += p.weight;
+        if (sum >= share * total) return p.position;
+    }
+    return positions.empty() ? 0.0 : positions.back().position;
+}
+
+std::optional<Comb> fitComb(const std::vector<WeightedPosition>& positions, const DetectionOptions& options) {
+    if (positions.size() < kGridLines) return std::nullopt;
+    const double low = weightedQuantile(positions, 0.05);
+    const double high = weightedQuantile(positions, 0.95);
+    const double spread = high - low;
+    if (!(spread > 0.0)) return std::nullopt;
+    // Bins over the spread and half of it again on either side.
+    const double binWidth = spread / kBinsPerSpread;
+    const double origin = low - spread / 2.0;
+    const size_t binCount = 2 * kBinsPerSpread;
+    std::vector<double> histogram(binCount + 1, 0.0);
+    for (const WeightedPosition& p : positions) {
+        const double bin = (p.position - origin) / binWidth;
+        if (bin < 0.0 || bin >= static_cast<double>(binCount)) continue;
+        histogram[static_cast<size_t>(bin)] += p.weight;
+    }
+    std::vector<double> runningSum(binCount + 2, 0.0);
+    for (size_t i = 0; i <= binCount; ++i) runningSum[i + 1] = runningSum[i] + histogram[i];
+
+    auto toothScore = [&](double centre, double spacing) {
+        const double reach = std::max(1.0, kToothShare * spacing);
+        auto gathered = [&](double at) { return weightBelow(runningSum, at + reach) - weightBelow(runningSum, at - reach); };
+        // A tooth counts what it gathers over what lies halfway to its neighbours, so
+        // texture, which is everywhere, counts for nothing on average; square roots make a
+        // comb whose teeth all find lines beat one with a few strong ones.
+        const double rise = gathered(centre) - (gathered(centre - spacing / 2) + gathered(centre + spacing / 2)) / 2;
+        return std::copysign(std::sqrt(std::abs(rise)), rise);
+    };
+    auto score = [&](double start, double spacing) {
+        double sum = 0.0;
+        for (int k = 0; k < kGridLines; ++k) sum += toothScore(start + k * spacing, spacing);
+        return sum;
+    };
+    auto consider = [&](Comb& best, double start, double spacing) {
+        const double value = score(start, spacing);
+        if (value > best.score) best = {start, spacing, value};
+    };
+    // Coarse steps first, offsets a tenth of a spacing apart: each tooth's signed root is
+    // worked out once per place, and every comb of that spacing adds up 19 of them.
+    Comb best;
+    const double minSpacing = kBinsPerSpread * options.minSpacingShare;
+    const double maxSpacing = kBinsPerSpread * options.maxSpacingShare;
+    const int stepsPerSpacing = static_cast<int>(std::lround(1.0 / kCoarseOffsetShare));
+    std::vector<double> tooth;
+    for (double spacing = minSpacing; spacing <= maxSpacing; spacing *= kCoarseSpacingStep) {
+        const double step = spacing / stepsPerSpacing;
+        const int places = static_cast<int>(static_cast<double>(binCount) / step);
+        const int combs = places - (kGridLines - 1) * stepsPerSpacing;
+        if (combs <= 0) continue;
+        tooth.assign(static_cast<size_t>(places), 0.0);
+        for (int m = 0; m < places; ++m) tooth[static_cast<size_t>(m)] = toothScore(m * step, spacing);
+        for (int j = 0; j < combs; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < kGridLines; ++k) sum += tooth[static_cast<size_t>(j + k * stepsPerSpacing)];
+            if (sum > best.score) best = {j * step, spacing, sum};
+        }
+    }
+    const Comb coarse = best;
+    for (double spacing = coarse.spacing / kCoarseSpacingStep; spacing <= coarse.spacing * kCoarseSpacingStep;
+         spacing *= kFineSpacingStep) {
+        const double reach = kCoarseOffsetShare * coarse.spacing;
+        for (double start = coarse.first - reach; start <= coarse.first + reach; start += kFineOffsetStep) consider(best, start, spacing);
+    }
+    if (best.score <= 0.0) return std::nullopt;
+
+    // Least squares through the edges each tooth gathered.
+    double sw = 0, sk = 0, sx = 0, skk = 0, skx = 0;
+    for (const WeightedPosition& p : positions) {
+        const double bin = (p.position - origin) / binWidth;
+        const double k = std::round((bin - best.first) / best.spacing);
+        if (k < 0 || k >= kGridLines) continue;
+        if (std::abs(bin - (best.first + k * best.spacing)) > kToothShare * best.spacing) continue;
+        sw += p.weight;
+        sk += p.weight * k;
+        sx += p.weight * bin;
+        skk += p.weight * k * k;
+        skx += p.weight * k * bin;
+    }
+    const double determinant = sw * skk - sk * sk;
+    if (determinant > 0.0) {
+        best.spacing = (sw * skx - sk * sx) / determinant;
+        best.first = (sx - best.spacing * sk) / sw;
+    }
+    best.first = origin + best.first * binWidth;
+    best.spacing *= binWidth;
+    return best;
+}
+
+}  // namespace kivo

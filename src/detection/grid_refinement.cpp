@@ -1,0 +1,192 @@
+#include "detection/grid_refinement.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "detection/grid_comb.h"
+#include "detection/thin_lines.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr int kLast = kGridLines - 1;
+constexpr double kMargin = 1.5;  // spacings straightened beyond the outer lines
+constexpr int kMaxShifts = 6;
+constexpr size_t kMinPieces = 8;  // line pieces found, at least, to fit a grid to
+constexpr double kRidgeContrast = 1.5;  // a line stands this many times over its surroundings
+constexpr double kRidgeFloor = 0.5;     // grey levels per pixel of piece a line is darker, at least
+
+cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
+    const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
+    return {v[0] / v[2], v[1] / v[2]};
+}
+
+// The photograph straightened through the grid, spacing pixels per spacing, with the column
+// lines and the row lines as ridges; grid coordinate g lies at pixel (g + kMargin) * spacing.
+struct StraightLines {
+    cv::Mat columns, rows;
+    const cv::Mat& along(bool column) const { return column ? columns : rows; }
+};
+
+StraightLines straightenedLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
+    const cv::Matx33d toGrid(1.0 / spacing, 0, -kMargin, 0, 1.0 / spacing, -kMargin, 0, 0, 1);
+    const int side = static_cast<int>(std::lround((kLast + 2 * kMargin) * spacing));
+    cv::Mat straight;
+    cv::warpPerspective(grey, straight, cv::Mat(gridToImage * toGrid), cv::Size(side, side),
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    const int reach = std::max(2, spacing / 8);
+    return {thinDarkLines(straight, true, reach), thinDarkLines(straight, false, reach)};
+}
+
+struct Ridge {
+    double offset = 0.0;    // pixels from where the grid puts the line
+    double strength = 0.0;  // the ridge's height over the strongest one elsewhere across the piece
+    bool found = false;
+};
+
+// The ridge across a piece of line: profile holds its sum along the piece's length, for
+// offsets -reach .. reach. It is found when the strongest ridge lies near the middle and stands
+// well above anything further out, which a lone edge, texture or a stone does not.
+Ridge ridgeIn(const std::vector<double>& profile, int near, int length) {
+    Ridge ridge;
+    const int middle = static_cast<int>(profile.size() / 2);
+    const auto peak = std::max_element(profile.begin(), profile.end());
+    const int at = static_cast<int>(peak - profile.begin());
+    double elsewhere = 0.0;
+    for (int i = 0; i < static_cast<int>(profile.size()); ++i) {
+        if (std::abs(i - at) > near) elsewhere = std::max(elsewhere, profile[static_cast<size_t>(i)]);
+    }
+    ridge.strength = *peak - elsewhere;
+    if (at == 0 || at + 1 == static_cast<int>(profile.size())) return ridge;
+    // A parabola through the peak and its neighbours places it between pixels.
+    const double left = profile[static_cast<size_t>(at - 1)], right = profile[static_cast<size_t>(at + 1)];
+    const double curvature = left - 2.0 * *peak + right;
+    const double shift = curvature < 0.0 ? 0.5 * (left - right) / curvature : 0.0;
+    ridge.offset = at + shift - middle;
+    ridge.found = std::abs(ridge.offset) <= near && *peak > kRidgeContrast * elsewhere + kRidgeFloor * length;
+    return ridge;
+}
+
+// The ridge across one piece of a line, the stretch from crossing line piece to the next
+// (a negative piece or one past the last lies outside the grid). A column line runs down
+// the straightened image at x = position; a row line across it.
+Ridge ridgeAcross(const StraightLines& straight, bool column, double position, int piece, int spacing) {
+    const cv::Mat& lines = straight.along(column);
+    const int reach = spacing * 2 / 5;
+    const int from = static_cast<int>(std::lround((piece + kMargin + 0.15) * spacing));
+    const int to = static_cast<int>(std::lround((piece + 1 + kMargin - 0.15) * spacing));
+    std::vector<double> profile(static_cast<size_t>(2 * reach + 1), 0.0);
+    const int centre = static_cast<int>(std::lround(position));
+    for (int along = from; along < to; ++along) {
+        for (int k = -reach; k <= reach; ++k) {
+            const int across = centre + k;
+            const int x = column ? across : along;
+            const int y = column ? along : across;
+            if (x < 0 || y < 0 || x >= lines.cols || y >= lines.rows) continue;
+            profile[static_cast<size_t>(k + reach)] += lines.at<float>(y, x);
+        }
+    }
+    Ridge ridge = ridgeIn(profile, std::max(1, spacing / 6), to - from);
+    ridge.offset += centre - position;
+    return ridge;
+}
+
+// How strongly the lines of one direction continue over one stretch between crossing
+// lines: inside the grid they do, beyond its edge there is only wood.
+double stretchStrength(const StraightLines& lines, bool column, int piece, int spacing) {
+    double strength = 0.0;
+    for (int index = 0; index < kGridLines; ++index) {
+        const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
+        if (ridge.found) strength += ridge.strength;
+    }
+    return strength;
+}
+
+// Which way, by a whole line, the grid should move: the lines run on past one outer line,
+// which a comb settled one line off shows, while they stop short of the other. A board's
+// edge, dark as a grid line may look, has no lines running up to it.
+cv::Point2d outerShift(const StraightLines& lines, int spacing) {
+    cv::Point2d shift(0, 0);
+    for (bool column : {true, false}) {
+        // Pieces of the column lines tell where the rows end, and the other way round.
+        const double before = stretchStrength(lines, column, -1, spacing);
+        const double first = stretchStrength(lines, column, 0, spacing);
+        const double last = stretchStrength(lines, column, kLast - 1, spacing);
+        const double after = stretchStrength(lines, column, kLast, spacing);
+        double move = 0.0;
+        if (before > last && before > after) move = -1.0;
+        else if (after > first && after > before) move = 1.0;
+        (column ? shift.y : shift.x) = move;
+    }
+    return shift;
+}
+
+struct Measured {
+    std::vector<cv::Point2f> gridPoints, imagePoints;
+    double found = 0.0;  // share of the pieces with their line where the grid puts it
+};
+
+// Every piece of every grid line found again: where the grid puts its middle, and where
+// the photograph shows it.
+Measured measureLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
+    const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
+    Measured measured;
+    int found = 0, pieces = 0;
+    for (bool column : {true, false}) {
+        for (int index = 0; index < kGridLines; ++index) {
+            for (int piece = 0; piece < kLast; ++piece) {
+                const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
+                ++pieces;
+                if (!ridge.found) continue;
+                ++found;
+                const double across = index + ridge.offset / spacing;
+                const double along = piece + 0.5;
+                const cv::Point2d seen = column ? cv::Point2d(across, along) : cv::Point2d(along, across);
+                const cv::Point2d meant = column ? cv::Point2d(index, along) : cv::Point2d(along, index);
+                measured.gridPoints.emplace_back(meant);
+                measured.imagePoints.emplace_back(apply(gridToImage, seen));
+            }
+        }
+    }
+    measured.found = static_cast<double>(found) / pieces;
+    return measured;
+}
+
+// The grid moved onto the measured lines, a few rounds; nothing when too few are found.
+std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridToImage, const DetectionOptions& options) {
+    for (int round = 0; round < options.refinements; ++round) {
+        const Measured measured = measureLines(grey, gridToImage, options.refineSpacing);
+        if (measured.gridPoints.size() < kMinPieces) return std::nullopt;
+        // Within a tenth of the grid's average spacing in the photograph.
+        const double photoSpacing =
+            cv::norm(apply(gridToImage, {kLast, kLast}) - apply(gridToImage, {0, 0})) / (kLast * std::sqrt(2.0));
+        const cv::Mat h = cv::findHomography(measured.gridPoints, measured.imagePoints, cv::RANSAC, 0.1 * photoSpacing);
+        if (h.empty()) return std::nullopt;
+        gridToImage = cv::Matx33d(h);
+    }
+    return gridToImage;
+}
+
+}  // namespace
+
+std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
+    std::optional<cv::Matx33d> gridToImage = start;
+    for (int step = 0; step <= kMaxShifts; ++step) {
+        gridToImage = fittedToLines(grey, *gridToImage, options);
+        if (!gridToImage) return std::nullopt;
+        const cv::Point2d shift = outerShift(straightenedLines(grey, *gridToImage, options.refineSpacing), options.refineSpacing);
+        if (shift == cv::Point2d(0, 0)) break;
+        *gridToImage = *gridToImage * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1);
+    }
+    GridFit fit;
+    fit.gridToImage = *gridToImage;
+    fit.confidence = measureLines(grey, fit.gridToImage, options.refineSpacing).found;
+    return fit;
+}
+
+}  // namespace kivo

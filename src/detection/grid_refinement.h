@@ -1,0 +1,22 @@
+// A grid placed roughly on a photograph, pulled onto its dark grid lines: the photograph
+// is straightened through the grid, and each line is found again, piece by piece, near
+// where the grid puts it.
+#pragma once
+
+#include <optional>
+
+#include <opencv2/core.hpp>
+
+#include "detection/detection_options.h"
+
+namespace kivo {
+
+struct GridFit {
+    cv::Matx33d gridToImage;  // grid intersection (column, row), 0 .. 18, to the grey image's pixels
+    double confidence = 0.0;  // the share of the grid line pieces found where the grid puts them
+};
+
+// Nothing when the grid degenerates.
+std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& gridToImage, const DetectionOptions& options);
+
+}  // namespace kivo
