@@ -162,6 +162,64 @@ void drawFingers(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, doub
     }
 }
 
+// Things on the table around the board, drawn before it: a sheet of squared paper, whose
+// ruling looks like a grid of another spacing, pens and books with straight edges.
+void drawClutter(cv::Mat& photo, double spacing, cv::RNG& rng) {
+    const cv::Point2f size(static_cast<float>(photo.cols), static_cast<float>(photo.rows));
+    auto somewhere = [&]() {
+        return cv::Point2f(static_cast<float>(rng.uniform(0.0, 1.0)) * size.x, static_cast<float>(rng.uniform(0.0, 1.0)) * size.y);
+    };
+    for (int book = 0; book < 3; ++book) {
+        const cv::RotatedRect outline(somewhere(), cv::Size2f(static_cast<float>(spacing * rng.uniform(5.0, 9.0)),
+                                                              static_cast<float>(spacing * rng.uniform(7.0, 11.0))),
+                                      static_cast<float>(rng.uniform(0.0, 90.0)));
+        cv::Point2f points[4];
+        outline.points(points);
+        std::vector<cv::Point> polygon(points, points + 4);
+        cv::fillConvexPoly(photo, polygon, cv::Scalar(rng.uniform(20, 200), rng.uniform(20, 200), rng.uniform(20, 200)), cv::LINE_AA);
+    }
+    const cv::Point2f sheetCentre = somewhere();
+    const double sheetSide = spacing * 8;
+    const double angle = rng.uniform(0.0, 3.14159);
+    const cv::Point2f along(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
+    const cv::Point2f across(-along.y, along.x);
+    const float half = static_cast<float>(sheetSide / 2);
+    std::vector<cv::Point> sheet = {sheetCentre - along * half - across * half, sheetCentre + along * half - across * half,
+                                    sheetCentre + along * half + across * half, sheetCentre - along * half + across * half};
+    cv::fillConvexPoly(photo, sheet, cv::Scalar(235, 238, 240), cv::LINE_AA);
+    const double ruling = spacing * 0.55;
+    for (double offset = -half + ruling / 2; offset < half; offset += ruling) {
+        const float at = static_cast<float>(offset);
+        cv::line(photo, sheetCentre - along * half + across * at, sheetCentre + along * half + across * at, cv::Scalar(170, 150, 120), 1, cv::LINE_AA);
+        cv::line(photo, sheetCentre + along * at - across * half, sheetCentre + along * at + across * half, cv::Scalar(170, 150, 120), 1, cv::LINE_AA);
+    }
+    for (int pen = 0; pen < 4; ++pen) {
+        const cv::Point2f from = somewhere();
+        const double direction = rng.uniform(0.0, 6.28);
+        const cv::Point2f to = from + cv::Point2f(static_cast<float>(std::cos(direction)), static_cast<float>(std::sin(direction))) *
+                                          static_cast<float>(spacing * 6);
+        cv::line(photo, from, to, cv::Scalar(30, 30, 30), std::max(2, static_cast<int>(spacing * 0.35)), cv::LINE_AA);
+    }
+}
+
+// A lamp's reflection: light added around a point of the board, fading over a few spacings.
+void drawGlare(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double spacing, cv::RNG& rng) {
+    const float u = static_cast<float>(rng.uniform(0.2, 0.8));
+    const float v = static_cast<float>(rng.uniform(0.2, 0.8));
+    const cv::Point2f top = corners[1] + (corners[2] - corners[1]) * u;
+    const cv::Point2f bottom = corners[0] + (corners[3] - corners[0]) * u;
+    const cv::Point2f centre = top + (bottom - top) * v;
+    const double radius = spacing * 3.5;
+    for (int y = std::max(0, static_cast<int>(centre.y - 3 * radius)); y < std::min(photo.rows, static_cast<int>(centre.y + 3 * radius)); ++y) {
+        cv::Vec3b* row = photo.ptr<cv::Vec3b>(y);
+        for (int x = std::max(0, static_cast<int>(centre.x - 3 * radius)); x < std::min(photo.cols, static_cast<int>(centre.x + 3 * radius)); ++x) {
+            const double d2 = ((x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y) * 2.5) / (radius * radius);
+            const double light = 200.0 * std::exp(-d2);
+            for (int ch = 0; ch < 3; ++ch) row[x][ch] = cv::saturate_cast<uchar>(row[x][ch] + light);
+        }
+    }
+}
+
 // Brightness falling off from the upper left, plus the overall light of this photograph.
 void applyLighting(cv::Mat& photo, double brightness) {
     std::vector<float> gainX(static_cast<size_t>(photo.cols));
@@ -223,6 +281,19 @@ std::array<cv::Point2f, 4> framedCorners(Framing framing, cv::Size size) {
     return defaultCorners(size);
 }
 
+std::array<cv::Point2f, 4> knockedCorners(const std::array<cv::Point2f, 4>& corners, cv::Size size) {
+    const cv::Point2f centre(size.width * 0.5f, size.height * 0.5f);
+    const cv::Mat turn = cv::getRotationMatrix2D(centre, 2.5, 0.96);
+    std::array<cv::Point2f, 4> knocked;
+    for (size_t k = 0; k < 4; ++k) {
+        const cv::Point2f p = corners[k];
+        knocked[k] = cv::Point2f(static_cast<float>(turn.at<double>(0, 0) * p.x + turn.at<double>(0, 1) * p.y + turn.at<double>(0, 2)),
+                                 static_cast<float>(turn.at<double>(1, 0) * p.x + turn.at<double>(1, 1) * p.y + turn.at<double>(1, 2))) +
+                     cv::Point2f(size.width * 0.03f, -size.height * 0.02f);
+    }
+    return knocked;
+}
+
 RenderOptions defaultOptions(cv::Size size, std::uint64_t seed) {
     RenderOptions options;
     options.size = size;
@@ -257,6 +328,7 @@ cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
     cv::perspectiveTransform(canvasOutline, outline, toPhoto);
 
     cv::Mat photo = makeTable(options.size, rng);
+    if (options.clutter) drawClutter(photo, photoSpacing, rng);
     drawBoardShadow(photo, {outline[0], outline[1], outline[2], outline[3]}, photoSpacing);
     cv::warpPerspective(canvas.image, photo, toPhoto, options.size, cv::INTER_LINEAR,
                         cv::BORDER_TRANSPARENT);
@@ -265,6 +337,7 @@ cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
     } else if (options.hand == HandKind::Fingers) {
         drawFingers(photo, options.corners, photoSpacing, rng);
     }
+    if (options.glare) drawGlare(photo, options.corners, photoSpacing, rng);
     applyLighting(photo, options.brightness);
     addNoise(photo, options.noiseSigma, rng);
     return photo;

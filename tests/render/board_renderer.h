@@ -32,6 +32,8 @@ struct RenderOptions {
     HandKind hand = HandKind::None;
     // Stones knocked off their points: index -> offset in grid spacings (column, row).
     std::map<int, cv::Point2f> displaced;
+    bool clutter = false;  // a busy table: a ruled sheet, pens and books around the board
+    bool glare = false;    // a bright reflection of a lamp over part of the board
 };
 
 // Corners with a mild perspective that keep the board well inside a photograph of size.
@@ -50,6 +52,10 @@ std::optional<Framing> framingNamed(const std::string& name);
 std::array<cv::Point2f, 4> framedCorners(Framing framing, cv::Size size);
 
 RenderOptions defaultOptions(cv::Size size, std::uint64_t seed);
+
+// The corners after the camera was knocked: turned a little about the photograph's centre,
+// moved and brought nearer or further.
+std::array<cv::Point2f, 4> knockedCorners(const std::array<cv::Point2f, 4>& corners, cv::Size size);
 
 // The photograph as 8-bit BGR, before JPEG compression.
 cv::Mat renderPhoto(const Position& position, const RenderOptions& options);

@@ -29,6 +29,11 @@ void writeTruth(const std::vector<Frame>& frames, const SeriesOptions& options,
         out << ' ' << corner.x << ',' << corner.y;
     }
     out << '\n';
+    if (options.cameraKnockAfter > 0) {
+        out << "knocked-after " << options.cameraKnockAfter;
+        for (const cv::Point2f& corner : frameCorners(options, options.cameraKnockAfter + 1)) out << ' ' << corner.x << ',' << corner.y;
+        out << '\n';
+    }
     for (const Frame& frame : frames) {
         const bool hasMove = frame.kind == FrameKind::Move || frame.kind == FrameKind::Pass;
         out << "photo " << frame.fileName << ' ' << frameKindName(frame.kind) << ' '
@@ -151,10 +156,18 @@ std::vector<Frame> planSeries(const GameRecord& game, const SeriesOptions& reque
     return frames;
 }
 
+std::array<cv::Point2f, 4> frameCorners(const SeriesOptions& options, int moveNumber) {
+    const std::array<cv::Point2f, 4> corners = framedCorners(options.framing, options.size);
+    const bool knocked = options.cameraKnockAfter > 0 && moveNumber > options.cameraKnockAfter;
+    return knocked ? knockedCorners(corners, options.size) : corners;
+}
+
 cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
                     const SeriesOptions& options) {
     RenderOptions render = defaultOptions(options.size, options.seed * 1000003u + frameIndex);
-    render.corners = framedCorners(options.framing, options.size);
+    render.corners = frameCorners(options, frame.moveNumber);
+    render.clutter = options.clutter;
+    render.glare = options.glare;
     const double progress = frameCount > 1 ? double(frameIndex) / double(frameCount - 1) : 0.0;
     render.brightness = 1.0 - options.drift * std::sin(progress * 3.14159265);
     render.hand = frame.kind == FrameKind::Hand      ? HandKind::Full

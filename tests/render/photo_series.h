@@ -36,6 +36,9 @@ struct SeriesOptions {
     std::vector<int> unseenMoves;  // moves that get no photograph of their own
     int lateRemoval = 0;          // captured stones stay on the board for this many photographs
     int knockAfter = 0;           // after this move a stone is knocked off its point (0: none)
+    int cameraKnockAfter = 0;     // after this move the camera is knocked and the board sits elsewhere (0: never)
+    bool clutter = false;         // a busy table around the board
+    bool glare = false;           // a lamp's reflection over the board
     // Every hard case at once, placed by the seed: a hand after about one move in seven (a
     // third of them fingertips, some staying for three photographs), a move in 25 without a
     // photograph, two captures in five taken off one or two photographs late, one knocked stone.
@@ -52,6 +55,9 @@ std::vector<Frame> planSeries(const GameRecord& game, const SeriesOptions& optio
 // Renders every frame into folder as JPEG and writes folder/truth.txt. Returns the frames.
 std::vector<Frame> writeSeries(const GameRecord& game, const SeriesOptions& options,
                                const std::filesystem::path& folder);
+
+// Where the outer intersections lie in a frame showing moveNumber moves.
+std::array<cv::Point2f, 4> frameCorners(const SeriesOptions& options, int moveNumber);
 
 // Renders one frame of a series as an 8-bit BGR photograph.
 cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,

@@ -20,9 +20,11 @@ constexpr const char* kUsage =
     "              [--size WxH] [--seed N] [--repeat-every N] [--hands N,N,...]\n"
     "              [--drift X] [--quality Q] [--prefix TEXT] [--fingers N,N,...]\n"
     "              [--hand-stay N] [--unseen N,N,...] [--late-removal N] [--knock N] [--hard]\n"
+    "              [--camera-knock N]\n"
     "  kivo-render position OUT_FILE.jpg [--sgf FILE | --moves \"pd dp ...\"] [--limit N]\n"
     "              [--size WxH] [--seed N] [--hand]\n"
-    "Both take the framing and the JPEG layout: [--framing centred|corner|filling]\n"
+    "Both take the framing, the table and the JPEG layout: [--framing centred|corner|filling]\n"
+    "  [--clutter] [--glare]\n"
     "  [--sampling 420|422|444] [--restart ROWS] [--progressive] [--arithmetic] [--grey]\n"
     "  [--orientation 1|3|6|8] (the pixels are stored turned; the tag turns them back)\n"
     "Corners (bottom-left, top-left, top-right, bottom-right) go to OUT_FOLDER/truth.txt\n"
@@ -105,7 +107,11 @@ int main(int argc, char** argv) {
         else if (option == "--hand-stay" && series) options.handStay = static_cast<int>(parseNumber(value(), option));
         else if (option == "--late-removal" && series) options.lateRemoval = static_cast<int>(parseNumber(value(), option));
         else if (option == "--knock" && series) options.knockAfter = static_cast<int>(parseNumber(value(), option));
-        else if (option == "--hard" && series) options.hard = true; else if (option == "--drift" && series) options.drift = std::atof(value().c_str());
+        else if (option == "--camera-knock" && series) options.cameraKnockAfter = static_cast<int>(parseNumber(value(), option));
+        else if (option == "--hard" && series) options.hard = true;
+        else if (option == "--drift" && series) options.drift = std::atof(value().c_str());
+        else if (option == "--clutter") options.clutter = true;
+        else if (option == "--glare") options.glare = true;
         else if (option == "--quality") options.jpeg.quality = static_cast<int>(parseNumber(value(), option));
         else if (option == "--sampling") {
             if (!setSampling(options.jpeg, value())) usageError("--sampling wants 420, 422 or 444");

@@ -1,0 +1,92 @@
+// The board finder on rendered photographs whose corners are known exactly: stones on the
+// corners and along the edges, a hand over an edge, strong perspective, glare and a busy
+// table; and nothing found where there is no board.
+#include <gtest/gtest.h>
+
+#include "detection/board_detection.h"
+#include "detection/corner_error.h"
+#include "render/board_renderer.h"
+
+namespace kivo {
+namespace {
+
+using render::HandKind;
+
+// Stones on all four corner points and along every edge, plus a few inside.
+render::Position edgeStones() {
+    render::Position position = render::emptyPosition();
+    const char* points[] = {"aa", "as", "sa", "ss", "ja", "js", "aj", "sj", "ca", "sc", "ar", "ps", "dd", "pp", "dp", "pd"};
+    char colour = 'B';
+    for (const char* point : points) {
+        render::playMove(position, colour, render::pointIndex(point));
+        colour = colour == 'B' ? 'W' : 'B';
+    }
+    return position;
+}
+
+struct RenderedCase {
+    const char* name;
+    cv::Size size;
+    std::array<cv::Point2f, 4> corners;  // bottom-left, top-left, top-right, bottom-right
+    HandKind hand = HandKind::None;
+    bool clutter = false;
+    bool glare = false;
+    bool labelledOnScreen = true;  // the labels start at the bottom-left corner as the photograph shows it
+};
+
+void PrintTo(const RenderedCase& c, std::ostream* out) { *out << c.name; }
+
+class RenderedDetectionTest : public testing::TestWithParam<RenderedCase> {};
+
+TEST_P(RenderedDetectionTest, CornersLieWithinATenthOfASpacing) {
+    const RenderedCase& c = GetParam();
+    render::RenderOptions options = render::defaultOptions(c.size, 7);
+    options.corners = c.corners;
+    options.hand = c.hand;
+    options.clutter = c.clutter;
+    options.glare = c.glare;
+    const cv::Mat photo = render::renderPhoto(edgeStones(), options);
+    const std::optional<DetectedBoard> board = detectBoardCorners(photo);
+    ASSERT_TRUE(board.has_value());
+    EXPECT_LT(testing_support::worstCornerError(board->corners, c.corners), 0.1)
+        << cv::Mat(std::vector<cv::Point2f>(board->corners.begin(), board->corners.end())).t();
+    // The finder starts the round at the bottom-left corner on the screen, as the user picks.
+    const double spacing = cv::norm(c.corners[2] - c.corners[1]) / 18;
+    for (size_t k = 0; k < 4 && c.labelledOnScreen; ++k) {
+        EXPECT_LT(cv::norm(board->corners[k] - c.corners[k]), 0.1 * spacing) << "corner " << k;
+    }
+}
+
+const cv::Size kPhoto(1600, 1200);
+
+INSTANTIATE_TEST_SUITE_P(
+    HardCases, RenderedDetectionTest,
+    testing::Values(
+        RenderedCase{"StonesOnCornersAndEdges", kPhoto, render::defaultCorners(kPhoto)},
+        RenderedCase{"HandOverTheBottomEdge", kPhoto, render::defaultCorners(kPhoto), HandKind::Full},
+        RenderedCase{"StrongPerspective", kPhoto, {cv::Point2f(120, 1130), cv::Point2f(520, 330), cv::Point2f(1090, 345), cv::Point2f(1500, 1150)}},
+        RenderedCase{"SmallAndTurnedOnABusyTable", kPhoto, render::framedCorners(render::Framing::Corner, kPhoto), HandKind::None, true},
+        RenderedCase{"GlareAndFingers", kPhoto, render::defaultCorners(kPhoto), HandKind::Fingers, false, true},
+        RenderedCase{"FillingThePhotograph", cv::Size(1200, 900), render::framedCorners(render::Framing::Filling, cv::Size(1200, 900))},
+        RenderedCase{"TurnedAQuarter", kPhoto, {cv::Point2f(400, 250), cv::Point2f(1300, 200), cv::Point2f(1350, 1050), cv::Point2f(350, 1100)}, HandKind::None, true, true,
+                     false}),
+    [](const testing::TestParamInfo<RenderedCase>& param) { return std::string(param.param.name); });
+
+TEST(BoardDetectionTest, FindsNothingWithoutABoard) {
+    // A busy table with the board framed in the top-left corner, cut away.
+    render::RenderOptions options = render::defaultOptions(kPhoto, 11);
+    options.corners = render::framedCorners(render::Framing::Corner, kPhoto);
+    options.clutter = true;
+    const cv::Mat photo = render::renderPhoto(render::emptyPosition(), options);
+    const cv::Mat tableOnly = photo(cv::Rect(850, 650, 750, 550)).clone();
+    EXPECT_FALSE(detectBoardCorners(tableOnly).has_value());
+
+    cv::Mat noise(600, 800, CV_8UC1);
+    cv::RNG(3).fill(noise, cv::RNG::UNIFORM, 0, 255);
+    EXPECT_FALSE(detectBoardCorners(noise).has_value());
+    EXPECT_FALSE(detectBoardCorners(cv::Mat(480, 640, CV_8UC3, cv::Scalar(90, 120, 160))).has_value());
+    EXPECT_FALSE(detectBoardCorners(cv::Mat()).has_value());
+}
+
+}  // namespace
+}  // namespace kivo
