@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -90,6 +91,16 @@ std::array<cv::Point2f, 4> parseCorners(const std::vector<std::string>& texts) {
         corners[i] = cv::Point2f(static_cast<float>(vx), static_cast<float>(vy));
     }
     return corners;
+}
+
+std::string formatCorners(const std::array<cv::Point2f, 4>& corners) {
+    std::string text;
+    for (const cv::Point2f& corner : corners) {
+        char point[64];
+        std::snprintf(point, sizeof point, "%s%.1f,%.1f", text.empty() ? "" : " ", corner.x, corner.y);
+        text += point;
+    }
+    return text;
 }
 
 }  // namespace kivo::cli

@@ -49,5 +49,7 @@ int parseInt(const std::string& text, const std::string& what);
 double parseSeconds(const std::string& text);
 std::vector<int> parseInts(const std::string& text, size_t count, const std::string& what);
 std::array<cv::Point2f, 4> parseCorners(const std::vector<std::string>& texts);
+// "X,Y X,Y X,Y X,Y" to a tenth of a pixel, as --corners takes them.
+std::string formatCorners(const std::array<cv::Point2f, 4>& corners);
 
 }  // namespace kivo::cli

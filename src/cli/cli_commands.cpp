@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "analysis/board_image.h"
 #include "analysis/photo_header.h"
 #include "app/navigation.h"
+#include "detection/board_detection.h"
+#include "detection/line_board.h"
 #include "cli/cli_arguments.h"
 #include "cli/console_prompter.h"
 #include "ipp_setup/ipp_commands.h"
@@ -85,7 +88,8 @@ struct CliProject {
 
 // What the ipp subcommand asks for, checked before any command runs.
 struct IppSettings {
-    std::array<cv::Point2f, 4> corners;
+    std::array<cv::Point2f, 4> corners;  // found on the photograph when detect is set
+    bool detect = false;
     std::optional<std::vector<int>> thresholds;  // A, B, C, D
     std::optional<int> gamma;
     std::optional<std::vector<int>> offset;
@@ -112,9 +116,25 @@ struct IppSettings {
     }
 };
 
+// The grid must fit the board image with the offsets and widths asked for.
+void checkGridFits(const IppSettings& settings) {
+    IppParams trial;
+    try {
+        settings.applyTo(trial);
+    } catch (const cv::Exception&) {
+        throw InputError("四隅の4点から透視変換を求められません");
+    }
+    if (!gridFits(trial)) {
+        throw InputError("--offset と --add ではグリッドが盤面画像 (684 x 684) からはみ出すか、"
+                         "升目が 2 ピクセル未満になります");
+    }
+}
+
+// Without --corners the corners are found on the photograph later (detect).
 IppSettings readIppSettings(const Arguments& arguments) {
     IppSettings settings;
-    settings.corners = parseCorners(arguments.corners());
+    settings.detect = arguments.corners().empty();
+    if (!settings.detect) settings.corners = parseCorners(arguments.corners());
     if (const auto text = arguments.value("--thresholds")) {
         settings.thresholds = parseInts(*text, 4, "--thresholds");
         const ValueRange ranges[] = {kRangeA, kRangeB, kRangeC, kRangeD};
@@ -135,16 +155,7 @@ IppSettings readIppSettings(const Arguments& arguments) {
     }
     if (const auto text = arguments.value("--offset")) settings.offset = parseInts(*text, 2, "--offset");
     if (const auto text = arguments.value("--add")) settings.add = parseInts(*text, 2, "--add");
-    IppParams trial;
-    try {
-        settings.applyTo(trial);
-    } catch (const cv::Exception&) {
-        throw InputError("--corners の4点から透視変換を求められません");
-    }
-    if (!gridFits(trial)) {
-        throw InputError("--offset と --add ではグリッドが盤面画像 (684 x 684) からはみ出すか、"
-                         "升目が 2 ピクセル未満になります");
-    }
+    if (!settings.detect) checkGridFits(settings);
     return settings;
 }
 
@@ -242,17 +253,30 @@ void refuseBadCorners(const CliProject& project, const IppSettings& settings) {
     }
 }
 
-void setIpp(CliProject& project, const IppSettings& settings, const std::optional<std::string>& line) {
-    PresetIppDialog dialog(settings);
-    if (project.session.ippTable.baseIsSet() && line) {
-        project.list.select(project.lineArgument(*line, "--line"));
-        refuseBadCorners(project, settings);
-        setAdditionalIpp(project.session, dialog);
-    } else {
-        project.list.select(line ? project.lineArgument(*line, "--line") : 0);
-        refuseBadCorners(project, settings);
-        setBaseIpp(project.session, dialog);
+// The corners found on the photograph of the current line, shown, in the round of the
+// IPP the line has (a board found again keeps its orientation).
+void detectCorners(CliProject& project, IppSettings& settings) {
+    const int line = project.list.current();
+    const std::optional<DetectedBoard> board = detectBoardOnLine(project.session, line);
+    if (!board) throw InputError("盤を検出できませんでした");
+    settings.corners = board->corners;
+    const std::optional<ImageEntry> entry = tryParseLine(project.list.text(line));
+    if (entry) {
+        if (const IppParams* own = project.session.ippTable.usable(entry->ippIndex)) settings.corners = inRoundOf(board->corners, own->corners);
     }
+    std::cout << "盤を検出しました: " << formatCorners(settings.corners) << " (確かさ " << std::fixed << std::setprecision(2)
+              << board->confidence << ")" << std::defaultfloat << std::endl;
+    checkGridFits(settings);
+}
+
+void setIpp(CliProject& project, IppSettings settings, const std::optional<std::string>& line) {
+    const bool additional = project.session.ippTable.baseIsSet() && line;
+    project.list.select(line ? project.lineArgument(*line, "--line") : 0);
+    if (settings.detect) detectCorners(project, settings);
+    refuseBadCorners(project, settings);
+    PresetIppDialog dialog(settings);
+    if (additional) setAdditionalIpp(project.session, dialog);
+    else setBaseIpp(project.session, dialog);
     if (!dialog.ran) throw InputError("");
 }
 
@@ -387,14 +411,16 @@ const std::map<std::string, Subcommand>& subcommands() {
               return 0;
           }}},
         {"ipp",
-         {std::string("ipp PROJECT --corners X,Y X,Y X,Y X,Y [--line N] [--thresholds A,B,C,D] [--gamma G]\n"
-          "    [--offset DX,DY] [--add W,H] [--force]\n"
-          "  corners in picking order: bottom-left, top-left, top-right, bottom-right.\n"
+         {std::string("ipp PROJECT (--corners X,Y X,Y X,Y X,Y | --detect) [--line N] [--thresholds A,B,C,D]\n"
+          "    [--gamma G] [--offset DX,DY] [--add W,H] [--force]\n"
+          "  corners in picking order: bottom-left, top-left, top-right, bottom-right; --detect\n"
+          "  finds them on the line's photograph.\n"
           "  Without a base IPP sets it; with --line N sets an additional IPP from line N (or\n"
           "  changes the one that begins there); otherwise changes the base IPP.\n") + kForceHelp,
-          {"--line", "--thresholds", "--gamma", "--offset", "--add"}, {"--force"}, [](const Arguments& a) {
+          {"--line", "--thresholds", "--gamma", "--offset", "--add"}, {"--force", "--detect"}, [](const Arguments& a) {
               CliProject project;
               const std::string file = a.positional(0, "PROJECT");
+              if (a.flag("--detect") == !a.corners().empty()) throw UsageError("ipp needs either --corners or --detect");
               const IppSettings settings = readIppSettings(a);
               project.open(file, a.flag("--force"));
               setIpp(project, settings, a.value("--line"));
@@ -488,10 +514,25 @@ const std::map<std::string, Subcommand>& subcommands() {
               return result.written + result.alreadyThere > 0 ? kSomeUnreadable : 1;
           },
           2}},
+        {"corners",
+         {"corners PHOTO\n"
+          "  find the board on the photograph and print its four corner intersections in picking\n"
+          "  order (bottom-left, top-left, top-right, bottom-right) as X,Y X,Y X,Y X,Y",
+          {}, {}, [](const Arguments& a) {
+              const fs::path photoPath = a.positional(0, "PHOTO");
+              const cv::Mat photo = loadPhoto(photoPath.parent_path().empty() ? fs::path(".") : photoPath.parent_path(),
+                                              photoPath.filename().string());
+              if (photo.empty()) throw InputError(photoPath.string() + " を読み込めません");
+              const std::optional<DetectedBoard> board = detectBoardCorners(photo);
+              if (!board) throw InputError("盤を検出できませんでした");
+              std::cout << formatCorners(board->corners) << std::endl;
+              return 0;
+          }}},
         {"auto",
-         {"auto FOLDER --corners X,Y X,Y X,Y X,Y [--record [--review FILE]] [-o OUT.sgf] [--force]\n"
-          "  new, ipp, select, range, derive and export in one go; with --record the automatic\n"
-          "  recording replaces select and derive",
+         {"auto FOLDER [--corners X,Y X,Y X,Y X,Y] [--record [--review FILE]] [-o OUT.sgf] [--force]\n"
+          "  new, ipp, select, range, derive and export in one go; without --corners the board is\n"
+          "  found on the first photograph; with --record the automatic recording replaces select\n"
+          "  and derive, and follows the camera when it is knocked",
           {"-o", "--review"}, {"--force", "--record"}, [](const Arguments& a) {
               const IppSettings settings = readIppSettings(a);
               if (a.value("--review") && !a.flag("--record")) throw UsageError("--review goes with --record");
@@ -539,9 +580,6 @@ int runSubcommand(const std::string& name, const std::vector<std::string>& args)
     }
     if (!arguments.corners().empty() && name != "ipp" && name != "auto") {
         throw UsageError("--corners is an option of ipp and auto");
-    }
-    if ((name == "ipp" || name == "auto") && arguments.corners().empty()) {
-        throw UsageError(name + " needs --corners");
     }
     return command.run(arguments);
 }

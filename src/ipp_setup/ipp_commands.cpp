@@ -108,33 +108,40 @@ void setAdditionalIpp(Session& session, IppDialog& dialog) {
     loadIppPhoto(session);
 
     const bool change = entry->ippStart != 0;
-    int slot = source;
-    if (!change) {
-        slot = -1;
-        for (int i = 1; i < kIppCount && slot < 0; ++i) {
-            if (session.ippTable.at(i).isUnset()) slot = i;
-        }
-        if (slot < 0) {
-            session.prompter.warn("IPPポイント数過多 !");
-            refreshAfterDialog(session, line);
-            return;
-        }
+    if (!change && !freeAdditionalSlot(session.ippTable)) {
+        session.prompter.warn("IPPポイント数過多 !");
+        refreshAfterDialog(session, line);
+        return;
     }
     if (runDialog(session, dialog, change ? IppDialogMode::ChangeAdditional : IppDialogMode::NewAdditional)) {
         session.modified = true;
-        session.workIpp.copyInto(session.ippTable.at(slot));
-        if (!change) {
-            for (int j = line; j < session.imageList.count(); ++j) {
-                const std::optional<ImageEntry> below = tryParseLine(session.imageList.text(j));
-                if (below && below->ippStart && j != line) break;
-                session.rewriteLine(j, [&](ImageEntry& e) {
-                    e.ippIndex = slot;
-                    e.ippStart = j == line;
-                });
-            }
-        }
+        if (change) session.workIpp.copyInto(session.ippTable.at(source));
+        else startAdditionalIpp(session, line, session.workIpp);
     }
     refreshAfterDialog(session, line);
+}
+
+std::optional<int> freeAdditionalSlot(const IppTable& table) {
+    for (int i = 1; i < kIppCount; ++i) {
+        if (table.at(i).isUnset()) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> startAdditionalIpp(Session& session, int line, const IppParams& ipp) {
+    const std::optional<int> slot = freeAdditionalSlot(session.ippTable);
+    if (!slot) return std::nullopt;
+    ipp.copyInto(session.ippTable.at(*slot));
+    for (int j = line; j < session.imageList.count(); ++j) {
+        const std::optional<ImageEntry> below = tryParseLine(session.imageList.text(j));
+        if (below && below->ippStart && j != line) break;
+        session.rewriteLine(j, [&](ImageEntry& e) {
+            e.ippIndex = *slot;
+            e.ippStart = j == line;
+        });
+    }
+    session.modified = true;
+    return slot;
 }
 
 void deleteIpp(Session& session) {

@@ -3,6 +3,8 @@
 // photographs where additional IPPs begin.
 #pragma once
 
+#include <optional>
+
 #include "platform/session.h"
 
 namespace kivo {
@@ -20,6 +22,13 @@ public:
 };
 
 void setBaseIpp(Session& session, IppDialog& dialog);
+
+// The first unused slot for an additional IPP; nothing when the table is full.
+std::optional<int> freeAdditionalSlot(const IppTable& table);
+// A new additional IPP from line on, without a dialog: ipp goes into the first free slot,
+// line begins its stretch ("=") and the lines below take it up to the next one that begins
+// a stretch. The slot, or nothing when the table is full.
+std::optional<int> startAdditionalIpp(Session& session, int line, const IppParams& ipp);
 void setAdditionalIpp(Session& session, IppDialog& dialog);
 void deleteIpp(Session& session);
 void nextIppStart(Session& session);

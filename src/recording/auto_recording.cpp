@@ -5,6 +5,8 @@
 #include "analysis/board_image.h"
 #include "model/list_summary.h"
 #include "model/printf_format.h"
+#include "detection/board_motion.h"
+#include "recording/camera_following.h"
 #include "recording/game_follower.h"
 
 namespace kivo {
@@ -25,11 +27,24 @@ LineState lineAt(const Session& session, int index) {
     return state;
 }
 
-std::optional<BoardFeatures> measureLine(Session& session, const LineState& line, const RecordingOptions& options) {
-    if (!line.entry || !line.ipp) return std::nullopt;
-    const PartialPhoto photo = session.photos.loadForBoard(session.photoFolder, line.entry->fileName, line.ipp->transform);
+struct Measurement {
+    BoardFeatures features;
+    std::optional<double> alignment;  // of the grid lines with the IPP's, when it can be told
+};
+
+std::optional<Measurement> measureWith(Session& session, const LineState& line, const IppParams* ipp,
+                                       const RecordingOptions& options) {
+    if (!line.entry || !ipp) return std::nullopt;
+    const PartialPhoto photo = session.photos.loadForBoard(session.photoFolder, line.entry->fileName, ipp->transform);
     if (photo.empty()) return std::nullopt;
-    return measureBoard(warpBoard(photo, *line.ipp), *line.ipp, options);
+    const cv::Mat board = warpBoard(photo, *ipp);
+    return Measurement{measureBoard(board, *ipp, options), options.followCamera ? gridAlignment(board) : std::nullopt};
+}
+
+std::optional<BoardFeatures> measureLine(Session& session, const LineState& line, const RecordingOptions& options) {
+    const std::optional<Measurement> measured = measureWith(session, line, line.ipp, options);
+    if (!measured) return std::nullopt;
+    return measured->features;
 }
 
 Stone firstMover(const GameInfo& info) {
@@ -134,6 +149,14 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     const Anchor anchor = anchorAbove(session, from, options);
 
     std::vector<PhotoObservation> photos(static_cast<size_t>(list.count() - from));
+    CameraFollower camera(session, options.camera, options.minCameraMove);
+    auto measureInto = [&](int i, const LineState& line) {
+        PhotoObservation& photo = photos[static_cast<size_t>(i - from)];
+        const std::optional<Measurement> measured = measureWith(session, line, camera.ippFor(line.ipp), options);
+        photo.readable = measured.has_value();
+        if (measured) photo.features = measured->features;
+        return measured;
+    };
     int previousIpp = -2;
     for (int i = from; i < list.count(); ++i) {
         session.prefetchLinesAfter(i);
@@ -142,9 +165,14 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
         const int ipp = line.entry ? line.entry->ippIndex : -1;
         photo.stretchStart = i == from || ipp != previousIpp || (line.entry && line.entry->ippStart);
         previousIpp = ipp;
-        if (const std::optional<BoardFeatures> features = measureLine(session, line, options)) {
-            photo.readable = true;
-            photo.features = *features;
+        if (photo.stretchStart) camera.newStretch();
+        const std::optional<Measurement> measured = measureInto(i, line);
+        if (measured && measured->alignment) {
+            if (const std::optional<int> moved = camera.observe(i, *measured->alignment, *camera.ippFor(line.ipp))) {
+                // Read again from where the board moved, with the IPP on its new corners.
+                photos[static_cast<size_t>(*moved - from)].stretchStart = true;
+                for (int k = *moved; k <= i; ++k) measureInto(k, lineAt(session, k));
+            }
         }
         if ((i - from + 1) % kProgressEvery == 0) {
             host.appendProgress(printfFormat("読み取り %d/%d", i - from + 1, list.count() - from));
@@ -174,6 +202,10 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     for (int i = 0; startsInRun && i < from; ++i) {
         if (list.text(i).rfind('{', 0) == 0) rewrite(i, [](ImageEntry& entry) { entry.gameStart = 0; });
     }
+    for (const auto& [line, reason] : camera.apply()) {
+        const std::optional<ImageEntry> entry = tryParseLine(list.text(line));
+        summary.review.push_back({line, entry ? entry->fileName : list.text(line), reason});
+    }
     int lastSel = -1;
     for (int i = from; i < list.count(); ++i) {
         const FollowedPhoto& photo = followed[static_cast<size_t>(i - from)];
@@ -196,6 +228,8 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
         if (photo.decision == PhotoDecision::Unreadable) summary.unreadable.push_back(fileName);
         if (!photo.review.empty()) summary.review.push_back({i, fileName, photo.review});
     }
+    std::stable_sort(summary.review.begin(), summary.review.end(),
+                     [](const ReviewEntry& a, const ReviewEntry& b) { return a.line < b.line; });
     if (anchor.startLine >= 0 && list.findPrefix("{") < 0) {
         rewrite(anchor.startLine, [](ImageEntry& entry) { entry.gameStart = 1; });
     }

@@ -2,6 +2,8 @@
 // next to the intersection, so they hold under any light and on any board colour.
 #pragma once
 
+#include "detection/board_motion.h"
+
 namespace kivo {
 
 struct RecordingOptions {
@@ -26,6 +28,11 @@ struct RecordingOptions {
     int maxMovesBetweenPhotos = 6;  // larger changes are not explained, only reported
     int lateRemovalPhotos = 3;      // accepted photographs a captured stone may still be seen
     int confirmAhead = 2;           // photographs that must show a new stone before it counts
+
+    // A knocked camera.
+    bool followCamera = true;       // notice the board moving in the photographs and find it again
+    CameraWatchOptions camera;      // when the board counts as moved
+    double minCameraMove = 0.3;     // grid spacings a corner must have moved for a new IPP
 };
 
 }  // namespace kivo

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include "analysis/board_image.h"
 #include "moves/select_processing.h"
@@ -92,6 +95,66 @@ TEST_F(CliGameTest, AutoReproducesTheGame) {
     EXPECT_EQ(relative.status, 0) << relative.err;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder()) / "game.sgf")) << relative.out;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder()) / ".sgf"));
+}
+
+TEST_F(CliGameTest, TheBoardIsFoundWithoutCorners) {
+    const std::array<cv::Point2f, 4> truth = render::framedCorners(render::Framing::Centred, options_.size);
+    const double spacing = cv::norm(truth[2] - truth[1]) / 18;
+    const CliRun corners = kivoCli("corners " + folder() + "/IMG_0001.jpg", *scratch_);
+    ASSERT_EQ(corners.status, 0) << corners.err;
+    std::istringstream printed(corners.out);
+    for (const cv::Point2f& expected : truth) {
+        float x = 0, y = 0;
+        char comma = 0;
+        ASSERT_TRUE(printed >> x >> comma >> y) << corners.out;
+        EXPECT_EQ(comma, ',');
+        EXPECT_LT(cv::norm(cv::Point2f(x, y) - expected), 0.1 * spacing) << corners.out;
+    }
+
+    // A project whose IPPs are set from the found corners: the base, then an additional one.
+    const std::string project = folder() + "/found.kbq";
+    ASSERT_EQ(kivoCli("new " + folder() + " --project " + project, *scratch_).status, 0);
+    const CliRun base = kivoCli("ipp " + project + " --detect --gamma 120", *scratch_);
+    ASSERT_EQ(base.status, 0) << base.err;
+    EXPECT_NE(base.out.find("盤を検出しました: "), std::string::npos) << base.out;
+    const CliRun additional = kivoCli("ipp " + project + " --detect --line 7", *scratch_);
+    ASSERT_EQ(additional.status, 0) << additional.err;
+    const ProjectFileContents contents = readProjectFile(project);
+    IppTable table;
+    applyIppBlocks(contents.ipps, table);
+    for (int slot : {0, 1}) {
+        for (size_t k = 0; k < 4; ++k) EXPECT_LT(cv::norm(table.at(slot).corners[k] - truth[k]), 0.1 * spacing) << slot;
+    }
+    EXPECT_EQ(table.at(0).gamma, 120);
+    EXPECT_EQ(table.at(1).gamma, 120);  // taken over from the IPP above the line
+    EXPECT_NE(contents.lines[7].find("=  IMG_0008.jpg"), std::string::npos) << contents.lines[7];
+
+    // The whole job from the folder alone.
+    const std::string sgf = (scratch_->path() / "found.sgf").string();
+    const CliRun run = kivoCli("auto " + folder() + " -o " + sgf + " --force", *scratch_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(withoutLineBreaks(readText(sgf)).find(expectedMoves() + ")"), std::string::npos);
+}
+
+TEST(CliTest, NoBoardFoundIsSaidAndChangesNothing) {
+    const TempFolder scratch("cli_no_board");
+    cv::Mat table(600, 800, CV_8UC3, cv::Scalar(60, 70, 80));
+    cv::randn(table, cv::Scalar::all(70), cv::Scalar::all(20));
+    for (const char* name : {"IMG_0001.jpg", "IMG_0002.jpg"}) cv::imwrite((scratch.path() / name).string(), table);
+    const CliRun corners = kivoCli("corners " + (scratch.path() / "IMG_0001.jpg").string(), scratch);
+    EXPECT_EQ(corners.status, 1);
+    EXPECT_EQ(corners.err, "kivo-cli: 盤を検出できませんでした\n");
+    EXPECT_EQ(corners.out, "");
+    ASSERT_EQ(kivoCli("new " + scratch.path().string(), scratch).status, 0);
+    const std::filesystem::path project = scratch.path() / (scratch.path().filename().string() + ".kbq");
+    const std::string before = readText(project);
+    const CliRun ipp = kivoCli("ipp " + project.string() + " --detect", scratch);
+    EXPECT_EQ(ipp.status, 1);
+    EXPECT_EQ(ipp.err, "kivo-cli: 盤を検出できませんでした\n");
+    EXPECT_EQ(readText(project), before);
+    const CliRun automatic = kivoCli("auto " + scratch.path().string() + " --force", scratch);
+    EXPECT_EQ(automatic.status, 1);
+    EXPECT_NE(automatic.err.find("盤を検出できませんでした"), std::string::npos) << automatic.err;
 }
 
 TEST_F(CliGameTest, StepByStepWithRefusals) {
@@ -337,6 +400,11 @@ TEST(CliTest, UsageAndInputErrors) {
         {"new " + dir, {"", 1, "写真 (*.jpg) がありません"}},
         {"status " + dir + "/broken.kbq", {"", 1, "IPP番号 25"}},
         {"status a.kbq b.kbq", {"", 2, "unexpected argument \"b.kbq\""}},
+        {"ipp x.kbq", {"", 2, "either --corners or --detect"}},
+        {"ipp x.kbq --detect --corners 1,2 3,4 5,6 7,8", {"", 2, "either --corners or --detect"}},
+        {"select x.kbq --detect", {"", 2, "unknown option --detect"}},
+        {"corners", {"", 2, "missing PHOTO"}},
+        {"corners " + dir + "/none.jpg", {"", 1, "を読み込めません"}},
     };
     for (const auto& [arguments, c] : cases) {
         const CliRun run = kivoCli(arguments, scratch);

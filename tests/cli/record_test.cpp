@@ -70,6 +70,41 @@ INSTANTIATE_TEST_SUITE_P(Games, RecordGameTest,
                              return param.index == 0 ? std::string("EvenGame") : std::string("HandicapGame");
                          });
 
+// A camera knocked halfway through the game, recorded from the folder alone: the board is
+// found on the first photograph and again after the knock, where an additional IPP begins
+// and the review list says so.
+TEST(RecordCliTest, AKnockedCameraIsFollowed) {
+    TempFolder scratch("record-knock");
+    render::SeriesOptions options;
+    options.size = cv::Size(1000, 750);
+    options.seed = 9;
+    options.hard = true;
+    options.repeatEvery = 6;
+    options.drift = 0.1;
+    options.cameraKnockAfter = 100;
+    const render::GameRecord game =
+        render::readSgfMainLine(readText(testing_support::gamesDir() / "1987_cheong-suhyeon_kim-ilhwan.sgf"));
+    const std::vector<render::Frame> frames = render::writeSeries(game, options, scratch.path() / "game");
+    const std::string review = (scratch.path() / "review.txt").string();
+    const std::string sgf = (scratch.path() / "game.sgf").string();
+    const CliRun run = kivoCli("auto " + (scratch.path() / "game").string() + " --record --review " + review + " -o " + sgf, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const render::RecordScore score = render::scoreRecording(game, frames, readText(sgf), readText(review));
+    std::printf("knocked camera: %d/%d moves right, %d of %d photographs to review\n", score.right, score.expected,
+                score.reviewed, score.photos);
+    EXPECT_GE(score.rightShare(), 0.99);
+    EXPECT_EQ(score.silentErrors, 0) << score.firstSilent;
+
+    // The first photograph after the knock begins the new IPP and is on the review list.
+    size_t knocked = 0;
+    while (frames[knocked].moveNumber <= options.cameraKnockAfter) ++knocked;
+    const std::string name = frames[knocked].fileName;
+    EXPECT_NE(readText(review).find(name + "\tカメラが動いた\n"), std::string::npos) << readText(review);
+    const std::string project = readText(scratch.path() / "game" / "game.kbq");
+    EXPECT_NE(project.find("=  " + name), std::string::npos);
+    EXPECT_EQ(project.find("=  IMG_"), project.rfind("=  IMG_"));  // one additional IPP only
+}
+
 TEST(RecordCliTest, RefusesWithoutABaseIpp) {
     TempFolder scratch("record-refuse");
     render::SeriesOptions options;

@@ -1,0 +1,89 @@
+#include "detection/board_motion.h"
+
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+
+#include "model/ipp_params.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr int kLineReach = 3;   // board pixels: over half a grid line
+constexpr int kSlack = 2;       // a line within this of where the IPP puts it still lies on it
+constexpr int kLines = 19;
+constexpr double kFaintest = 0.5;  // grey levels: less line than this anywhere tells nothing
+// Where the IPP's corners put the outer lines of the board image, and their spacing.
+const int kGridFirst = static_cast<int>(targetCorners()[1].x);
+const int kSpacing = static_cast<int>(targetCorners()[2].x - targetCorners()[1].x) / (kLines - 1);
+
+// How much darker the pixel is than both its neighbours kLineReach away across the line.
+int darkerThanBeside(const cv::Mat& grey, int x, int y, bool vertical) {
+    const int dx = vertical ? kLineReach : 0;
+    const int dy = vertical ? 0 : kLineReach;
+    if (x - dx < 0 || y - dy < 0 || x + dx >= grey.cols || y + dy >= grey.rows) return 0;
+    const int beside = std::min(grey.at<uchar>(y - dy, x - dx), grey.at<uchar>(y + dy, x + dx));
+    return std::max(0, beside - grey.at<uchar>(y, x));
+}
+
+// The mean of the strongest response within kSlack of each point of the line at across,
+// along the grid's length; vertical lines run down the image.
+double meanAlong(const cv::Mat& grey, bool vertical, int across) {
+    double sum = 0.0;
+    int count = 0;
+    for (int along = kGridFirst; along <= kGridFirst + (kLines - 1) * kSpacing; along += 2) {
+        int strongest = 0;
+        for (int d = -kSlack; d <= kSlack; ++d) {
+            strongest = std::max(strongest, vertical ? darkerThanBeside(grey, across + d, along, true)
+                                                     : darkerThanBeside(grey, along, across + d, false));
+        }
+        sum += strongest;
+        ++count;
+    }
+    return sum / count;
+}
+
+}  // namespace
+
+std::optional<double> gridAlignment(const cv::Mat& board) {
+    cv::Mat grey = board;
+    if (board.channels() == 3) cv::cvtColor(board, grey, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0);
+    // Each direction alone: a board moved sideways still has its rows on the grid.
+    double worst = 1.0;
+    for (bool vertical : {true, false}) {
+        double on = 0.0, off = 0.0;
+        for (int k = 0; k < kLines; ++k) {
+            const int at = kGridFirst + k * kSpacing;
+            on += meanAlong(grey, vertical, at);
+            // Halfway between the lines, where the wood shows when the grid lies right.
+            if (k + 1 < kLines) off += meanAlong(grey, vertical, at + kSpacing / 2) * kLines / (kLines - 1);
+        }
+        if ((on + off) / (2 * kLines) < kFaintest) return std::nullopt;
+        worst = std::min(worst, (on - off) / (on + off));
+    }
+    return worst;
+}
+
+void CameraWatch::observe(int line, double alignment) {
+    if (alignment >= options_.misaligned) {
+        runStart_ = -1;
+        runLength_ = 0;
+        return;
+    }
+    if (runLength_ == 0) runStart_ = line;
+    ++runLength_;
+}
+
+std::optional<int> CameraWatch::movedAt() const {
+    if (runLength_ >= options_.stay) return runStart_;
+    return std::nullopt;
+}
+
+void CameraWatch::restart() {
+    runStart_ = -1;
+    runLength_ = 0;
+}
+
+}  // namespace kivo

@@ -1,0 +1,40 @@
+// Noticing that the board has moved in the photograph since its IPP was set: the dark grid
+// lines of the straightened board no longer lie where the IPP puts them, photograph after
+// photograph, which a hand over the board or a stone knocked aside does not cause.
+#pragma once
+
+#include <optional>
+
+#include <opencv2/core.hpp>
+
+namespace kivo {
+
+// How well the thin dark lines of a straightened 684 x 684 board image (BGR or grey) lie on
+// the IPP's grid lines: near 1 when they do, near 0 or below when the grid falls between them;
+// nothing when the image shows too little of any line to tell (a hand over all of it).
+std::optional<double> gridAlignment(const cv::Mat& board);
+
+struct CameraWatchOptions {
+    double misaligned = 0.25;  // an alignment below this puts the grid off the lines
+    int stay = 3;              // photographs in a row off the lines before the board has moved
+};
+
+// Follows the alignment of one stretch of photographs under one IPP.
+class CameraWatch {
+public:
+    explicit CameraWatch(const CameraWatchOptions& options = {}) : options_(options) {}
+
+    // The alignment of the photograph on line, in list order; unreadable ones are skipped.
+    void observe(int line, double alignment);
+    // The first line of the run of misaligned photographs once it has lasted long enough.
+    std::optional<int> movedAt() const;
+    // A new stretch: the IPP changed.
+    void restart();
+
+private:
+    CameraWatchOptions options_;
+    int runStart_ = -1;
+    int runLength_ = 0;
+};
+
+}  // namespace kivo

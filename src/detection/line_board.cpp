@@ -1,0 +1,51 @@
+#include "detection/line_board.h"
+
+#include <algorithm>
+
+namespace kivo {
+
+std::optional<DetectedBoard> detectBoardOnLine(Session& session, int line, const DetectionOptions& options) {
+    if (line < 0 || line >= session.imageList.count()) return std::nullopt;
+    const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(line));
+    if (!entry) return std::nullopt;
+    const cv::Mat photo = session.photos.load(session.photoFolder, entry->fileName);
+    if (photo.empty()) return std::nullopt;
+    return detectBoardCorners(photo, options);
+}
+
+IppParams withCorners(const IppParams& before, const std::array<cv::Point2f, 4>& corners) {
+    IppParams ipp;
+    before.copyInto(ipp);
+    ipp.setCorners(corners);
+    ipp.computeCells();
+    return ipp;
+}
+
+std::array<cv::Point2f, 4> inRoundOf(const std::array<cv::Point2f, 4>& corners, const std::array<cv::Point2f, 4>& reference) {
+    std::array<cv::Point2f, 4> best = corners;
+    double bestDistance = -1.0;
+    for (size_t rotation = 0; rotation < 4; ++rotation) {
+        std::array<cv::Point2f, 4> turned;
+        double distance = 0.0;
+        for (size_t k = 0; k < 4; ++k) {
+            turned[k] = corners[(k + rotation) % 4];
+            distance += cv::norm(turned[k] - reference[k]);
+        }
+        if (bestDistance < 0.0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = turned;
+        }
+    }
+    return best;
+}
+
+double cornersMove(const std::array<cv::Point2f, 4>& from, const std::array<cv::Point2f, 4>& to) {
+    double largest = 0.0;
+    for (size_t k = 0; k < 4; ++k) {
+        const double side = std::min(cv::norm(from[k] - from[(k + 1) % 4]), cv::norm(from[k] - from[(k + 3) % 4]));
+        largest = std::max(largest, cv::norm(to[k] - from[k]) / (side / 18.0));
+    }
+    return largest;
+}
+
+}  // namespace kivo

@@ -1,0 +1,26 @@
+// The board finder on a project's photographs.
+#pragma once
+
+#include <optional>
+
+#include "detection/board_detection.h"
+#include "model/ipp_params.h"
+#include "platform/session.h"
+
+namespace kivo {
+
+// The board on the photograph of line; nothing when the line or its photograph cannot be
+// read, or no board is found there.
+std::optional<DetectedBoard> detectBoardOnLine(Session& session, int line, const DetectionOptions& options = {});
+
+// An IPP like before (thresholds, gamma, grid offsets and widths) on new corners.
+IppParams withCorners(const IppParams& before, const std::array<cv::Point2f, 4>& corners);
+
+// corners started at the one nearest reference's first, so that a board found again keeps
+// the orientation its IPP was set in.
+std::array<cv::Point2f, 4> inRoundOf(const std::array<cv::Point2f, 4>& corners, const std::array<cv::Point2f, 4>& reference);
+
+// How far apart two sets of corners are, in grid spacings of the first: the largest move.
+double cornersMove(const std::array<cv::Point2f, 4>& from, const std::array<cv::Point2f, 4>& to);
+
+}  // namespace kivo

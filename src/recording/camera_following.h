@@ -1,0 +1,50 @@
+// Following a knocked camera through the automatic recording: when the board stays off the
+// IPP's grid photograph after photograph, it is found again on the first of them, and the
+// lines from there on are read with an IPP on the new corners. The new IPPs go into the
+// project only when the run completes, as additional IPPs beginning at those lines.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "detection/board_motion.h"
+#include "model/ipp_params.h"
+#include "platform/session.h"
+
+namespace kivo {
+
+struct CameraMove {
+    int line = 0;                 // the first photograph the board had moved in
+    std::optional<IppParams> ipp;  // on the corners found there; nothing when none were found
+};
+
+class CameraFollower {
+public:
+    CameraFollower(Session& session, const CameraWatchOptions& watch, double minMove)
+        : session_(session), watch_(watch), minMove_(minMove) {}
+
+    // A new IPP stretch of the list begins: a move found before it no longer counts.
+    void newStretch();
+    // The IPP to read a line of the current stretch with: the one found after a move, or
+    // the line's own.
+    const IppParams* ippFor(const IppParams* own) const { return current_ ? &*current_->ipp : own; }
+    // The alignment of the photograph on line, read with ipp. When the board is found to
+    // have moved, the line from which the photographs must be read again with ippFor.
+    std::optional<int> observe(int line, double alignment, const IppParams& ipp);
+
+    // Writes the moves into the project: an additional IPP at each line, and the reason
+    // for the review list per line (the line, then the reason).
+    std::vector<std::pair<int, std::string>> apply();
+
+private:
+    Session& session_;
+    CameraWatch watch_;
+    double minMove_;
+    std::deque<CameraMove> moves_;  // a deque keeps current_ valid as moves are added
+    const CameraMove* current_ = nullptr;
+    bool lost_ = false;  // the board moved and was not found again
+};
+
+}  // namespace kivo

@@ -1,0 +1,58 @@
+// Noticing a moved board: the grid's alignment with an IPP, and when misalignment counts.
+#include <gtest/gtest.h>
+
+#include "analysis/board_image.h"
+#include "detection/board_motion.h"
+#include "render/board_renderer.h"
+
+namespace kivo {
+namespace {
+
+// The straightened board of a rendered photograph whose board lies shifted by shift
+// spacings to the right of where the IPP was set.
+cv::Mat boardShiftedBy(double shift, render::HandKind hand = render::HandKind::None) {
+    const cv::Size size(1000, 750);
+    render::RenderOptions options = render::defaultOptions(size, 4);
+    IppParams ipp;
+    ipp.setCorners(options.corners);
+    const float spacing = static_cast<float>(cv::norm(options.corners[2] - options.corners[1]) / 18);
+    for (cv::Point2f& corner : options.corners) corner.x += static_cast<float>(shift) * spacing;
+    options.hand = hand;
+    render::Position position = render::emptyPosition();
+    for (const char* point : {"pd", "dp", "dd", "pp", "jj", "kk"}) render::playMove(position, 'B', render::pointIndex(point));
+    return warpBoard(render::renderPhoto(position, options), ipp);
+}
+
+TEST(GridAlignmentTest, OnTheLinesOnlyWhereTheIppPutsThem) {
+    const CameraWatchOptions watch;
+    EXPECT_GT(*gridAlignment(boardShiftedBy(0.0)), 0.8);
+    EXPECT_GT(*gridAlignment(boardShiftedBy(0.0, render::HandKind::Full)), 0.8);
+    EXPECT_GT(*gridAlignment(boardShiftedBy(0.1)), watch.misaligned);
+    // A move by whole spacings puts the lines back on the grid; knocks also turn the board.
+    for (double shift : {0.3, 0.5, 1.5, 2.4}) EXPECT_LT(*gridAlignment(boardShiftedBy(shift)), watch.misaligned) << shift;
+    // Nothing to tell on a board that shows no line at all.
+    EXPECT_FALSE(gridAlignment(cv::Mat(684, 684, CV_8UC3, cv::Scalar(120, 180, 220))).has_value());
+}
+
+TEST(CameraWatchTest, MovedOnlyAfterARunOfMisalignedPhotographs) {
+    struct Case {
+        std::vector<double> alignments;  // lines 10, 11, ...
+        std::optional<int> moved;
+    };
+    const std::vector<Case> cases = {
+        {{0.9, 0.9, 0.9, 0.9}, std::nullopt},
+        {{0.9, 0.1, 0.1, 0.9, 0.1}, std::nullopt},  // a hand for two photographs
+        {{0.9, 0.1, 0.0, -0.2}, 11},
+        {{0.1, 0.1, 0.9, 0.1, 0.1, 0.1, 0.1}, 13},
+    };
+    for (const Case& c : cases) {
+        CameraWatch watch;
+        for (size_t k = 0; k < c.alignments.size(); ++k) watch.observe(10 + static_cast<int>(k), c.alignments[k]);
+        EXPECT_EQ(watch.movedAt(), c.moved);
+        watch.restart();
+        EXPECT_FALSE(watch.movedAt().has_value());
+    }
+}
+
+}  // namespace
+}  // namespace kivo
