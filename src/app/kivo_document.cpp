@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 
 #include "analysis/position_display.h"
+#include "detection/base_proposal.h"
 #include "project/game_info_dialog.h"
 #include "project/new_project.h"
 #include "project/project_commands.h"
@@ -33,6 +34,7 @@ void CkivoDoc::newProject() {
     const std::filesystem::path folder = file->parent_path();
     kivo::newProject(session_, folder);
     setPath(proposedDocumentPath(folder), false);
+    proposeDetectedBaseIpp(session_);
 }
 
 void CkivoDoc::newProjectFromVideo() {
@@ -64,6 +66,7 @@ void CkivoDoc::newProjectFromVideo() {
     if (result.written + result.alreadyThere == 0) return;
     kivo::newProject(session_, *folder);
     setPath(proposedDocumentPath(*folder), false);
+    proposeDetectedBaseIpp(session_);
 }
 
 bool CkivoDoc::saveModified() {

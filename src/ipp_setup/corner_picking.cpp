@@ -1,5 +1,7 @@
 #include "ipp_setup/corner_picking.h"
 
+#include "detection/board_detection.h"
+#include "detection/line_board.h"
 #include "ipp_setup/ipp_preview.h"
 #include "model/ipp_limits.h"
 #include "model/printf_format.h"
@@ -94,6 +96,21 @@ void CornerPicking::toggleZoomedIn() {
 void CornerPicking::chooseZoom(float factor) {
     zoomFactor_ = factor;
     showFrame(ZoomAction::RefitFrame);
+}
+
+void CornerPicking::detectCorners() {
+    const std::optional<DetectedBoard> board = detectBoardCorners(session_.ippPhoto);
+    if (!board) {
+        session_.prompter.warn("盤を検出できませんでした");
+        return;
+    }
+    // An IPP being changed keeps the orientation it was set in.
+    const IppParams& ipp = session_.workIpp;
+    const std::array<cv::Point2f, 4> corners = ipp.isUnset() ? board->corners : inRoundOf(board->corners, ipp.corners);
+    cancelPicking();
+    for (const cv::Point2f& corner : corners) recordCorner(corner);
+    finishPicking();
+    setPickState(0);
 }
 
 void CornerPicking::onPickMouse(int event, int x, int y, int flags) {

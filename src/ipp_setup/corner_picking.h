@@ -37,6 +37,9 @@ public:
     void setZoomCheck(bool ticked);  // check box "ズーム"
     void toggleZoomedIn();           // button "拡大" / "拡大解除"
     void chooseZoom(float factor);   // " x2", " x3", " x4"
+    // "自動検出": the board found on the photograph gives the four corners, as if they had
+    // been clicked in order; when none is found the user clicks them as before.
+    void detectCorners();
 
     // The mouse handler on "現局面".
     void onPickMouse(int event, int x, int y, int flags);

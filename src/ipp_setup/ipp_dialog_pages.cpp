@@ -26,13 +26,14 @@ namespace kivo {
 CSetComvTab::CSetComvTab(Session& session, QWidget* parent)
     : QWidget(parent), cornerList_(new QListWidget(this)), startButton_(new QPushButton("設定開始", this)),
       cancelButton_(new QPushButton("キャンセル", this)), zoomCheck_(new QCheckBox("ズーム", this)),
-      zoomButton_(new QPushButton("拡大", this)) {
+      zoomButton_(new QPushButton("拡大", this)), detectButton_(new QPushButton("自動検出", this)) {
     setObjectName("perspectivePage");
     cornerList_->setObjectName("cornerList");
     startButton_->setObjectName("startPickingButton");
     cancelButton_->setObjectName("cancelPickingButton");
     zoomCheck_->setObjectName("zoomCheck");
     zoomButton_->setObjectName("zoomButton");
+    detectButton_->setObjectName("detectCornersButton");
     cornerList_->setGeometry(dialogUnits(this, 7, 7, 120, 128));
     startButton_->setGeometry(dialogUnits(this, 139, 7, 60, 15));
     cancelButton_->setGeometry(dialogUnits(this, 139, 26, 59, 14));
@@ -41,6 +42,7 @@ CSetComvTab::CSetComvTab(Session& session, QWidget* parent)
     group->setGeometry(dialogUnits(this, 135, 64, 61, 62));
     zoomButton_->setGeometry(dialogUnits(this, 141, 72, 50, 14));
     zoomButton_->raise();
+    detectButton_->setGeometry(dialogUnits(this, 139, 129, 60, 14));
     const char* captions[3] = {" x2", " x3", " x4"};
     for (int i = 0; i < 3; ++i) {
         zoomRadios_[i] = new QRadioButton(captions[i], this);
@@ -55,6 +57,7 @@ CSetComvTab::CSetComvTab(Session& session, QWidget* parent)
     connect(cancelButton_, &QPushButton::clicked, this, [this] { picking_->cancelPicking(); });
     connect(zoomCheck_, &QCheckBox::clicked, this, [this](bool ticked) { picking_->setZoomCheck(ticked); });
     connect(zoomButton_, &QPushButton::clicked, this, [this] { picking_->toggleZoomedIn(); });
+    connect(detectButton_, &QPushButton::clicked, this, [this] { picking_->detectCorners(); });
     pickStateChanged(0);
 }
 
@@ -64,6 +67,8 @@ void CSetComvTab::pickStateChanged(int pickState) {
     zoomCheck_->setEnabled(pickState != 0);
     zoomButton_->setEnabled(pickState >= 2);
     for (QRadioButton* radio : zoomRadios_) radio->setEnabled(pickState == 2);
+    // Not while a zoomed view is up: the corners found replace any clicked so far.
+    detectButton_->setEnabled(pickState <= 1);
 }
 
 void CSetComvTab::cornerListChanged(const std::vector<std::string>& lines) {

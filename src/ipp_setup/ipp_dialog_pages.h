@@ -44,6 +44,7 @@ private:
     QCheckBox* zoomCheck_;
     QPushButton* zoomButton_;
     QRadioButton* zoomRadios_[3];
+    QPushButton* detectButton_;
     AfterPaint afterPaint_;
 };
 

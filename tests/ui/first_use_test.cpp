@@ -35,9 +35,12 @@ TEST(FirstUseTest, FromPhotographsToTheSgf) {
     render::writeSeries(game, options, photos);
 
     f.dialogs.answers.push_back(photos / "truth.txt");  // any file of the folder
+    // The board found on the first photograph is proposed; No leaves the clicking to the user.
+    f.prompter.queue(PromptAnswer::No);
     f.frame->document().newProject();
     Session& s = f.session();
     ASSERT_EQ(s.imageList.count(), 16);
+    EXPECT_FALSE(s.ippTable.baseIsSet());
     EXPECT_EQ(f.frame->windowTitle(), "game - kivo");
 
     // ベースIPP設定: four clicks on the true corners, adopted.
@@ -68,7 +71,8 @@ TEST(FirstUseTest, FromPhotographsToTheSgf) {
 
     QPushButton* next = f.frame->view().findChild<QPushButton*>("nextButton");
     for (int i = 0; i < 12; ++i) next->click();
-    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"このパース変換を採用しますか？"});
+    EXPECT_EQ(f.prompter.texts(), (std::vector<std::string>{"盤を検出しました。この四隅でベースIPPを設定しますか？",
+                                                            "このパース変換を採用しますか？"}));
     next->click();
     EXPECT_EQ(f.prompter.texts().back(), "最終セレクト画像");
 

@@ -41,6 +41,7 @@ TEST(VideoImportTest, MenuCommandMakesAProjectOfTheStillFrames) {
         }
     }
     f.dialogs.answers = {video, f.folder.path() / "match"};
+    f.prompter.queue(PromptAnswer::No);
 
     QMenu* menu = testing_support::openMenu(*f.frame, "ファイル");
     ASSERT_NE(menu, nullptr);
@@ -54,7 +55,9 @@ TEST(VideoImportTest, MenuCommandMakesAProjectOfTheStillFrames) {
     EXPECT_EQ(f.dialogs.proposals[0], f.folder.path() / "match");
     Session& s = f.session();
     ASSERT_TRUE(testing_support::waitUntil([&] { return s.imageList.count() == 3; })) << s.imageList.count();
-    EXPECT_TRUE(f.prompter.texts().empty());
+    // As New does, it proposes the board found on the first photograph.
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"盤を検出しました。この四隅でベースIPPを設定しますか？"});
+    EXPECT_FALSE(s.ippTable.baseIsSet());
     EXPECT_EQ(f.frame->document().title().toStdString(), "match");  // as New names it
     EXPECT_EQ(s.photoFolder, f.folder.path() / "match");
 }

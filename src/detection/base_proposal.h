@@ -1,0 +1,14 @@
+// A new project's base IPP proposed from the board found on its first photograph.
+#pragma once
+
+#include "platform/session.h"
+
+namespace kivo {
+
+// When the base IPP is not set and the board is found on the first photograph, shows the
+// board straightened by the corners found, with the grid where they put it, and asks
+// "盤を検出しました。この四隅でベースIPPを設定しますか？". Yes sets the base IPP from them
+// as the IPP dialog would; No, or no board found, leaves everything as it was. True when set.
+bool proposeDetectedBaseIpp(Session& session);
+
+}  // namespace kivo
