@@ -6,16 +6,22 @@ namespace kivo {
 
 cv::Mat thinDarkLines(const cv::Mat& grey, bool vertical, int reach) {
     cv::Mat smooth;
-    grey.convertTo(smooth, CV_32F);
-    cv::GaussianBlur(smooth, smooth, cv::Size(3, 3), 0);
-    // The neighbours on either side, by shifting the image; the border repeats.
-    cv::Mat before, after;
-    const cv::Matx23d left(1, 0, vertical ? reach : 0, 0, 1, vertical ? 0 : reach);
-    const cv::Matx23d right(1, 0, vertical ? -reach : 0, 0, 1, vertical ? 0 : -reach);
-    cv::warpAffine(smooth, before, left, smooth.size(), cv::INTER_NEAREST, cv::BORDER_REPLICATE);
-    cv::warpAffine(smooth, after, right, smooth.size(), cv::INTER_NEAREST, cv::BORDER_REPLICATE);
-    cv::Mat lines = cv::min(before, after) - smooth;
-    cv::max(lines, 0.0, lines);
+    cv::GaussianBlur(grey, smooth, cv::Size(3, 3), 0);
+    // The neighbours on either side are the same image seen shifted: views, not copies. The
+    // border reach pixels wide has a neighbour on one side only and counts as nothing.
+    cv::Mat lines(grey.size(), CV_32F, cv::Scalar(0));
+    const cv::Size inner = vertical ? cv::Size(grey.cols - 2 * reach, grey.rows) : cv::Size(grey.cols, grey.rows - 2 * reach);
+    if (inner.width <= 0 || inner.height <= 0) return lines;
+    const cv::Point step = vertical ? cv::Point(reach, 0) : cv::Point(0, reach);
+    const cv::Mat before = smooth(cv::Rect(cv::Point(0, 0), inner));
+    const cv::Mat middle = smooth(cv::Rect(step, inner));
+    const cv::Mat after = smooth(cv::Rect(step * 2, inner));
+    cv::Mat beside;
+    cv::min(before, after, beside);
+    // Saturating: where the middle is not darker the difference is 0.
+    cv::Mat darker;
+    cv::subtract(beside, middle, darker);
+    darker.convertTo(lines(cv::Rect(step, inner)), CV_32F);
     return lines;
 }
 
