@@ -118,14 +118,19 @@ void drawBoardShadow(cv::Mat& photo, const std::array<cv::Point2f, 4>& outline, 
     cv::fillConvexPoly(photo, shadow, cv::Scalar(25, 28, 32), cv::LINE_AA);
 }
 
+// The photograph point at (u, v) of the way across and down the grid, 0 .. 1 each.
+cv::Point2f pointOnBoard(const std::array<cv::Point2f, 4>& corners, float u, float v) {
+    const cv::Point2f top = corners[1] + (corners[2] - corners[1]) * u;
+    const cv::Point2f bottom = corners[0] + (corners[3] - corners[0]) * u;
+    return top + (bottom - top) * v;
+}
+
 void drawHand(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double spacing,
               cv::RNG& rng) {
     // The hand reaches to a point well inside the board from the bottom edge of the photo.
     const float u = static_cast<float>(rng.uniform(0.3, 0.7));
     const float v = static_cast<float>(rng.uniform(0.3, 0.6));
-    const cv::Point2f top = corners[1] + (corners[2] - corners[1]) * u;
-    const cv::Point2f bottom = corners[0] + (corners[3] - corners[0]) * u;
-    const cv::Point2f fingertip = top + (bottom - top) * v;
+    const cv::Point2f fingertip = pointOnBoard(corners, u, v);
     const cv::Point2f elbow(fingertip.x + static_cast<float>(rng.uniform(-2.0, 2.0) * spacing),
                             static_cast<float>(photo.rows + spacing));
     const int armWidth = static_cast<int>(spacing * 3.2);
@@ -150,9 +155,7 @@ void drawHand(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double 
 void drawFingers(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double spacing, cv::RNG& rng) {
     const float u = static_cast<float>(rng.uniform(0.1, 0.9));
     const float v = static_cast<float>(rng.uniform(0.1, 0.9));
-    const cv::Point2f top = corners[1] + (corners[2] - corners[1]) * u;
-    const cv::Point2f bottom = corners[0] + (corners[3] - corners[0]) * u;
-    const cv::Point2f tip = top + (bottom - top) * v;
+    const cv::Point2f tip = pointOnBoard(corners, u, v);
     const int fingers = rng.uniform(2, 4);
     for (int finger = 0; finger < fingers; ++finger) {
         const cv::Point2f base = tip + cv::Point2f(static_cast<float>(finger * spacing * 0.6),
@@ -206,9 +209,7 @@ void drawClutter(cv::Mat& photo, double spacing, cv::RNG& rng) {
 void drawGlare(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double spacing, cv::RNG& rng) {
     const float u = static_cast<float>(rng.uniform(0.2, 0.8));
     const float v = static_cast<float>(rng.uniform(0.2, 0.8));
-    const cv::Point2f top = corners[1] + (corners[2] - corners[1]) * u;
-    const cv::Point2f bottom = corners[0] + (corners[3] - corners[0]) * u;
-    const cv::Point2f centre = top + (bottom - top) * v;
+    const cv::Point2f centre = pointOnBoard(corners, u, v);
     const double radius = spacing * 3.5;
     for (int y = std::max(0, static_cast<int>(centre.y - 3 * radius)); y < std::min(photo.rows, static_cast<int>(centre.y + 3 * radius)); ++y) {
         cv::Vec3b* row = photo.ptr<cv::Vec3b>(y);
