@@ -122,7 +122,8 @@ void checkGridFits(const IppSettings& settings) {
     try {
         settings.applyTo(trial);
     } catch (const cv::Exception&) {
-        throw InputError("四隅の4点から透視変換を求められません");
+        throw InputError(settings.detect ? "検出した四隅から透視変換を求められません"
+                                         : "--corners の4点から透視変換を求められません");
     }
     if (!gridFits(trial)) {
         throw InputError("--offset と --add ではグリッドが盤面画像 (684 x 684) からはみ出すか、"
@@ -261,9 +262,8 @@ void detectCorners(CliProject& project, IppSettings& settings) {
     if (!board) throw InputError("盤を検出できませんでした");
     settings.corners = board->corners;
     const std::optional<ImageEntry> entry = tryParseLine(project.list.text(line));
-    if (entry) {
-        if (const IppParams* own = project.session.ippTable.usable(entry->ippIndex)) settings.corners = inRoundOf(board->corners, own->corners);
-    }
+    const IppParams* own = entry ? project.session.ippTable.usable(entry->ippIndex) : nullptr;
+    if (own) settings.corners = inRoundOf(board->corners, own->corners);
     std::cout << "盤を検出しました: " << formatCorners(settings.corners) << " (確かさ " << std::fixed << std::setprecision(2)
               << board->confidence << ")" << std::defaultfloat << std::endl;
     checkGridFits(settings);

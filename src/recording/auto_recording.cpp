@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "analysis/board_image.h"
+#include "detection/board_motion.h"
 #include "model/list_summary.h"
 #include "model/printf_format.h"
-#include "detection/board_motion.h"
 #include "recording/camera_following.h"
 #include "recording/game_follower.h"
 

@@ -1,0 +1,29 @@
+// A board found again keeps the orientation its IPP was set in, and how far it moved.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "detection/line_board.h"
+
+namespace kivo {
+namespace {
+
+TEST(LineBoardTest, FoundCornersTakeTheRoundOfTheIpp) {
+    // The IPP was set with the board turned: its first corner is the screen's top-right.
+    const std::array<cv::Point2f, 4> ipp = {cv::Point2f(900, 100), cv::Point2f(900, 700), cv::Point2f(100, 700),
+                                            cv::Point2f(100, 100)};
+    // Found a little moved, in the screen's order (bottom-left first).
+    const std::array<cv::Point2f, 4> found = {cv::Point2f(110, 712), cv::Point2f(108, 110), cv::Point2f(905, 108),
+                                              cv::Point2f(912, 706)};
+    const std::array<cv::Point2f, 4> round = inRoundOf(found, ipp);
+    EXPECT_EQ(round[0], found[2]);
+    EXPECT_EQ(round[1], found[3]);
+    EXPECT_EQ(round[2], found[0]);
+    EXPECT_EQ(round[3], found[1]);
+    // The largest move, at the bottom-left, over the spacing of the IPP's shorter side.
+    EXPECT_NEAR(cornersMove(ipp, round), std::hypot(10.0, 12.0) / (600.0 / 18), 1e-3);
+    EXPECT_EQ(cornersMove(ipp, ipp), 0.0);
+}
+
+}  // namespace
+}  // namespace kivo
