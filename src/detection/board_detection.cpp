@@ -20,6 +20,7 @@ constexpr int kLineReach = 4;         // straightened pixels: over half a grid l
 constexpr int kBackgroundWidth = 11;  // the neighbourhood a line's peak rises over
 constexpr int kCombPasses = 1;
 constexpr int kProfileBands = 6;
+constexpr int kSmallestSide = 64;  // pixels
 
 cv::Mat scaledGrey(const cv::Mat& photo, double scale) {
     cv::Mat grey;
@@ -182,7 +183,8 @@ std::array<cv::Point2f, 4> pickingOrder(std::array<cv::Point2f, 4> corners) {
 }  // namespace
 
 std::optional<DetectedBoard> detectBoardCorners(const cv::Mat& photo, const DetectionOptions& options) {
-    if (photo.empty() || photo.depth() != CV_8U) return std::nullopt;
+    // A board needs 19 lines a few pixels apart both ways.
+    if (photo.empty() || photo.depth() != CV_8U || std::min(photo.cols, photo.rows) < kSmallestSide) return std::nullopt;
     // Small photographs are enlarged too: thin grid lines need a few pixels to show as edges.
     const double scale = options.workingSize / static_cast<double>(std::max(photo.cols, photo.rows));
     const SegmentSet set = findSegments(scaledGrey(photo, scale), options);

@@ -86,6 +86,10 @@ TEST(BoardDetectionTest, FindsNothingWithoutABoard) {
     EXPECT_FALSE(detectBoardCorners(noise).has_value());
     EXPECT_FALSE(detectBoardCorners(cv::Mat(480, 640, CV_8UC3, cv::Scalar(90, 120, 160))).has_value());
     EXPECT_FALSE(detectBoardCorners(cv::Mat()).has_value());
+    for (const cv::Size size : {cv::Size(2000, 1), cv::Size(1, 2000), cv::Size(3, 3), cv::Size(4000, 40)}) {
+        EXPECT_FALSE(detectBoardCorners(cv::Mat(size, CV_8UC3, cv::Scalar(90, 120, 160))).has_value()) << size;
+    }
+    EXPECT_FALSE(detectBoardCorners(cv::Mat(600, 800, CV_16UC1, cv::Scalar(3000))).has_value());
 }
 
 }  // namespace
