@@ -18,7 +18,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kLineReach = 4;         // straightened pixels: over half a grid line, well under a spacing
 constexpr int kBackgroundWidth = 11;  // the neighbourhood a line's peak rises over
-constexpr int kCombPasses = 1;
+constexpr int kCombPasses = 1;  // fits of each comb again over the other's span
 constexpr int kProfileBands = 6;
 constexpr int kSmallestSide = 64;  // pixels
 
