@@ -68,15 +68,6 @@ std::optional<Comb> fitComb(const std::vector<WeightedPosition>& positions, cons
         const double rise = gathered(centre) - (gathered(centre - spacing / 2) + gathered(centre + spacing / 2)) / 2;
         return std::copysign(std::sqrt(std::abs(rise)), rise);
     };
-    auto score = [&](double start, double spacing) {
-        double sum = 0.0;
-        for (int k = 0; k < kGridLines; ++k) sum += toothScore(start + k * spacing, spacing);
-        return sum;
-    };
-    auto consider = [&](Comb& best, double start, double spacing) {
-        const double value = score(start, spacing);
-        if (value > best.score) best = {start, spacing, value};
-    };
     // Coarse steps first, offsets a tenth of a spacing apart: each tooth's signed root is
     // worked out once per place, and every comb of that spacing adds up 19 of them.
     Comb best;
@@ -101,7 +92,11 @@ std::optional<Comb> fitComb(const std::vector<WeightedPosition>& positions, cons
     for (double spacing = coarse.spacing / kCoarseSpacingStep; spacing <= coarse.spacing * kCoarseSpacingStep;
          spacing *= kFineSpacingStep) {
         const double reach = kCoarseOffsetShare * coarse.spacing;
-        for (double start = coarse.first - reach; start <= coarse.first + reach; start += kFineOffsetStep) consider(best, start, spacing);
+        for (double start = coarse.first - reach; start <= coarse.first + reach; start += kFineOffsetStep) {
+            double sum = 0.0;
+            for (int k = 0; k < kGridLines; ++k) sum += toothScore(start + k * spacing, spacing);
+            if (sum > best.score) best = {start, spacing, sum};
+        }
     }
     if (best.score <= 0.0) return std::nullopt;
 
