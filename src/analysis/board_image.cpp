@@ -23,14 +23,18 @@ cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileNa
         return {};
     }
     const std::filesystem::path file = folder / fileName;
+    // A pipe or a device would be waited on for ever; a photograph is a regular file.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return {};
     if (const std::optional<cv::Size> claimed = claimedPhotoSize(file)) {
-        if (claimed->width <= 0 || claimed->height <= 0 ||
-            double(claimed->width) * double(claimed->height) > kMaxPhotoPixels) {
-            return {};
-        }
+        if (!photoSizeAllowed(*claimed)) return {};
     }
+    // A photograph cut short decodes with grey rows where its lower part was: not a board.
+    if (!jpegIsComplete(file)) return {};
     try {
-        return cv::imread(file.string(), cv::IMREAD_COLOR);
+        cv::Mat photo = cv::imread(file.string(), cv::IMREAD_COLOR);
+        if (!photo.empty() && !photoSizeAllowed(photo.size())) return {};
+        return photo;
     } catch (const cv::Exception&) {
         return {};
     }

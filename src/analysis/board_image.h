@@ -21,9 +21,10 @@ enum class StoneColour { Black, White };
 // "." or "..", not empty). Names from project files are checked before any file is opened.
 bool isBareFileName(const std::string& name);
 
-// Reads folder/fileName as 8-bit BGR. A missing, unreadable or corrupt file, a photograph
-// of more than 100 megapixels (refused from its header, before decoding), or a name that is
-// not bare, gives an empty image; nothing is thrown.
+// Reads folder/fileName as 8-bit BGR. A missing, unreadable or corrupt file, a JPEG cut
+// short, anything but a regular file, a photograph whose size photoSizeAllowed refuses (from
+// its header, before decoding, where the header tells), or a name that is not bare, gives an
+// empty image; nothing is thrown.
 cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileName);
 
 // Straightens a photograph with a set IPP: 684 x 684 BGR, bilinear, black outside.

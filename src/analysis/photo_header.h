@@ -11,9 +11,23 @@ namespace kivo {
 
 // Photographs above this many pixels are refused as unreadable.
 constexpr double kMaxPhotoPixels = 100e6;
+// Straightening remaps with 16-bit coordinates: a side this long or longer cannot be read.
+constexpr int kMaxPhotoSide = 32766;
 
-// Width and height from a JPEG frame header or a PNG image header; nothing for a file that is
-// neither, or whose header cannot be read.
+// Width and height of the picture as it is shown: from a JPEG frame header, turned by the
+// EXIF orientation as decoders turn it (5 to 8 swap the sides), or from a PNG image header.
+// Nothing for a file that is neither, is not a regular file, or whose header cannot be read.
+// Fill bytes before a marker are skipped as libjpeg skips them.
 std::optional<cv::Size> claimedPhotoSize(const std::filesystem::path& file);
+
+// True for a size that can be decoded and straightened: positive sides no longer than
+// kMaxPhotoSide and at most kMaxPhotoPixels pixels.
+bool photoSizeAllowed(cv::Size size);
+
+// False for a JPEG whose compressed data ends before its end-of-image marker: a photograph
+// cut while it was copied or written, whose missing rows a decoder fills with grey. True for
+// every other file (what follows the end marker, such as a phone's appended video, is not
+// looked at).
+bool jpegIsComplete(const std::filesystem::path& file);
 
 }  // namespace kivo

@@ -45,7 +45,14 @@ bool wholeDecodingAsked() {
 PartialPhoto decodePart(const std::filesystem::path& folder, const std::string& fileName,
                         const std::optional<cv::Rect>& part) {
     if (part && isBareFileName(fileName) && !wholeDecodingAsked()) {
-        if (std::optional<PartialPhoto> decoded = decodeJpegPart(folder / fileName, *part)) return *decoded;
+        const std::filesystem::path file = folder / fileName;
+        // A cut photograph is refused whole, also when its board lies above the cut.
+        if (!jpegIsComplete(file)) return {};
+        if (std::optional<PartialPhoto> decoded = decodeJpegPart(file, *part)) {
+            // The part was chosen for the size the header reader saw; a decoder that sees
+            // another size would straighten from pixels that were not decoded.
+            if (photoSizeAllowed(decoded->photoSize) && claimedPhotoSize(file) == decoded->photoSize) return *decoded;
+        }
     }
     return PartialPhoto::whole(loadPhoto(folder, fileName));
 }

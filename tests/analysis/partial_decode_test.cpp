@@ -11,6 +11,7 @@
 #include "analysis/board_image.h"
 #include "analysis/exif_orientation.h"
 #include "analysis/jpeg_part_decoder.h"
+#include "analysis/photo_header.h"
 #include "analysis/photo_loader.h"
 #include "render/jpeg_writer.h"
 #include "render/photo_series.h"
@@ -128,7 +129,8 @@ TEST(PartialDecodeTest, WhatCannotBeDecodedInPartFallsBackToTheWholePhotograph) 
     ipp.setCorners(render::defaultCorners(size));
     render::writeJpeg(folder.path() / "good.jpg", photo, JpegLayout{});
     const std::string bytes = testing_support::readText(folder.path() / "good.jpg");
-    // Cut off in the middle of the board: the decoder warns and a full decode fills the rest.
+    // Cut off in the middle of the board: the decoder warns, and the photograph is refused
+    // whole and in part alike rather than read with grey rows.
     std::ofstream(folder.path() / "cut.jpg", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     cv::imwrite((folder.path() / "lossless.png").string(), photo);
     const cv::Rect middle(600, 400, 400, 400);
@@ -136,11 +138,11 @@ TEST(PartialDecodeTest, WhatCannotBeDecodedInPartFallsBackToTheWholePhotograph) 
     EXPECT_FALSE(decodeJpegPart(folder.path() / "lossless.png", middle));
     EXPECT_FALSE(decodeJpegPart(folder.path() / "good.jpg", cv::Rect(0, 0, 1600, 1200)));
     EXPECT_FALSE(decodeJpegPart(folder.path() / "good.jpg", cv::Rect(1500, 1100, 200, 200)));
-    for (const char* name : {"cut.jpg", "lossless.png"}) {
-        const PartialPhoto part = loadPhotoPart(folder.path(), name, ipp.transform);
-        ASSERT_TRUE(part.isWhole()) << name;
-        expectSamePixels(loadPhoto(folder.path(), name), part.pixels, name);
-    }
+    EXPECT_TRUE(loadPhoto(folder.path(), "cut.jpg").empty());
+    EXPECT_TRUE(loadPhotoPart(folder.path(), "cut.jpg", ipp.transform).empty());
+    const PartialPhoto png = loadPhotoPart(folder.path(), "lossless.png", ipp.transform);
+    ASSERT_TRUE(png.isWhole());
+    expectSamePixels(loadPhoto(folder.path(), "lossless.png"), png.pixels, "lossless.png");
     // Asked for, every photograph is decoded whole.
     EXPECT_FALSE(loadPhotoPart(folder.path(), "good.jpg", ipp.transform).isWhole());
     setenv("KIVO_DECODE_WHOLE", "1", 1);
@@ -239,6 +241,45 @@ TEST(ExifOrientationTest, ReadsTheTagInEitherByteOrderAndRefusesBrokenBlocks) {
     for (const Case& c : cases) {
         EXPECT_EQ(exifOrientation(c.data.data(), c.data.size()), c.expected) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace kivo
+
+namespace kivo {
+namespace {
+
+// The size read from the header is the size the decoder gives: turned by EXIF, past fill
+// bytes before a marker; a file cut short is told apart from a whole one with data after it.
+TEST(PhotoHeaderTest, TheClaimedSizeIsTheDecodedOne) {
+    TempFolder folder("kivo-photo-header");
+    const cv::Mat photo = render::renderPhoto(midGamePosition(), render::defaultOptions(cv::Size(480, 360), 2));
+    for (const int orientation : {0, 1, 3, 6, 8}) {
+        JpegLayout layout;
+        layout.orientation = orientation;
+        const std::string name = "o" + std::to_string(orientation) + ".jpg";
+        render::writeJpeg(folder.path() / name, photo, layout);
+        EXPECT_EQ(claimedPhotoSize(folder.path() / name), loadPhoto(folder.path(), name).size()) << orientation;
+    }
+    std::string filled = testing_support::readText(folder.path() / "o6.jpg");
+    // A fill byte before every marker of the header, segment by segment.
+    for (size_t at = 2; at + 3 < filled.size() && static_cast<unsigned char>(filled[at + 1]) != 0xDA;) {
+        const size_t length = static_cast<unsigned char>(filled[at + 2]) << 8 | static_cast<unsigned char>(filled[at + 3]);
+        filled.insert(at, "\xFF");
+        at += 3 + length;
+    }
+    std::ofstream(folder.path() / "filled.jpg", std::ios::binary) << filled;
+    ASSERT_FALSE(loadPhoto(folder.path(), "filled.jpg").empty());
+    EXPECT_EQ(claimedPhotoSize(folder.path() / "filled.jpg"), photo.size());
+
+    const std::string whole = testing_support::readText(folder.path() / "o1.jpg");
+    std::ofstream(folder.path() / "appended.jpg", std::ios::binary) << whole << std::string(5000, '\x42');
+    std::ofstream(folder.path() / "cut.jpg", std::ios::binary) << whole.substr(0, whole.size() - 3);
+    EXPECT_TRUE(jpegIsComplete(folder.path() / "o1.jpg"));
+    EXPECT_TRUE(jpegIsComplete(folder.path() / "appended.jpg"));
+    EXPECT_FALSE(jpegIsComplete(folder.path() / "cut.jpg"));
+    EXPECT_FALSE(photoSizeAllowed(cv::Size(32767, 10)));
+    EXPECT_TRUE(photoSizeAllowed(cv::Size(kMaxPhotoSide, 10)));
 }
 
 }  // namespace
