@@ -75,6 +75,8 @@ struct Session {
     // Photographs of the opened project's lines that were not found and were left out: a save
     // would lose their lines for good.
     int missingOnOpen = 0;
+    // The opened project file broke off inside its list: its last line may be cut short.
+    bool listCutOnOpen = false;
     int ippDialogTab = 0;  // 1 while the IPP dialog shows its grid page
     bool ippDialogOpen = false;  // the dialog owns "現局面"'s mouse: no board-click handler meanwhile
     cv::Mat ippPhoto;      // the photograph the IPP dialog previews

@@ -42,6 +42,7 @@ bool openProject(Session& session, const std::filesystem::path& given) {
     session.photoFolder = file.parent_path();
     resetForProject(session);
     session.missingOnOpen = static_cast<int>(contents.droppedPhotos.size());
+    session.listCutOnOpen = contents.listCutAt > 0;
     applyIppBlocks(contents.ipps, session.ippTable);
     session.gameInfo = contents.gameInfo;
     for (const std::string& line : contents.lines) {
@@ -51,6 +52,10 @@ bool openProject(Session& session, const std::filesystem::path& given) {
     if (contents.endedEarly) {
         session.prompter.warn(file.filename().string() + " は " + std::to_string(contents.lastLine) +
                               " 行目で途切れています。読めたところまでを開きました");
+    }
+    if (contents.listCutAt > 0) {
+        session.prompter.warn(file.filename().string() + " は " + std::to_string(contents.listCutAt) +
+                              " 行目の途中で途切れています。その行の最後の値は欠けているかもしれません");
     }
     if (!contents.droppedPhotos.empty()) {
         // Leaving the lines out is how a deleted photograph is dropped, but a card not inserted

@@ -266,17 +266,23 @@ ProjectFileContents parseProjectText(const std::string& bytes,
     if (line == kListHeading) line = reader.next();
     contents.endedEarly = reader.pastEnd();
     contents.lastLine = reader.lineNumber();
-    while (!line.empty()) {
-        ImageEntry entry;
-        try {
-            entry.parseLine(line);
-        } catch (const LineFormatError& error) {
-            throw ProjectFileError(std::to_string(reader.lineNumber()) + " 行目: " + error.what());
-        }
-        if (isBareFileName(entry.fileName) && photoExists(entry.fileName)) {
-            contents.lines.push_back(line);
-        } else {
-            contents.droppedPhotos.push_back(entry.fileName);
+    // A blank line inside the list (an editor's, or a CR alone) is passed over: the lines
+    // after it are the project's all the same.
+    while (true) {
+        if (!line.empty()) {
+            ImageEntry entry;
+            try {
+                entry.parseLine(line);
+            } catch (const LineFormatError& error) {
+                throw ProjectFileError(std::to_string(reader.lineNumber()) + " 行目: " + error.what());
+            }
+            if (isBareFileName(entry.fileName) && photoExists(entry.fileName)) {
+                contents.lines.push_back(line);
+            } else {
+                contents.droppedPhotos.push_back(entry.fileName);
+            }
+            // Every list line ends with its line feed: one without it was cut off.
+            if (reader.atEnd() && bytes.back() != '\n') contents.listCutAt = reader.lineNumber();
         }
         if (reader.atEnd()) {
             break;

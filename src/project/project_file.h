@@ -34,6 +34,9 @@ struct ProjectFileContents {
     // The file ended before its list: what was missing reads as empty values and defaults.
     bool endedEarly = false;
     int lastLine = 0;  // the last line read before the list, when the file ended early
+    // The file line at which the list breaks off in the middle of a line (0: it does not).
+    // That line was read as far as it goes, so its last value may be cut short.
+    int listCutAt = 0;
 };
 
 // Parses the bytes of a project file. photoExists decides which list lines are kept; it is

@@ -128,8 +128,8 @@ TEST(ProjectFileTest, ReaderLeniencies) {
     }();
     EXPECT_EQ(parseProjectText(crlf, anyPhoto).lines, kLines);
 
-    // Extra comments where values are expected are skipped; an empty line ends the list;
-    // a "//" line inside the list is a list line.
+    // Extra comments where values are expected are skipped; an empty line inside the list is
+    // passed over, so no line after it is lost; a "//" line inside the list is a list line.
     const std::string text = cp932(
         "// my own note\n0\n// more\n黒\n白\n場所\n// note\n2024-05-01\n  4\t  0.5\n -1\t  0\n"
         "コメント\n棋戦\n// list\n     a.jpg; 0; 0,;\n//   b.jpg; 0; 0,;\n\n     c.jpg; 0; 0,;\n");
@@ -140,7 +140,11 @@ TEST(ProjectFileTest, ReaderLeniencies) {
     EXPECT_EQ(contents.gameInfo.handicap, 4);
     EXPECT_FLOAT_EQ(contents.gameInfo.komi, 0.5f);
     EXPECT_EQ(contents.gameInfo.eventName, "棋戦");
-    EXPECT_EQ(contents.lines, (std::vector<std::string>{"     a.jpg; 0; 0,;", "//   b.jpg; 0; 0,;"}));
+    EXPECT_EQ(contents.lines,
+              (std::vector<std::string>{"     a.jpg; 0; 0,;", "//   b.jpg; 0; 0,;", "     c.jpg; 0; 0,;"}));
+    EXPECT_EQ(contents.listCutAt, 0);
+    // Without the line feed of its last line the list was cut there, perhaps inside a value.
+    EXPECT_EQ(parseProjectText(text.substr(0, text.size() - 3), anyPhoto).listCutAt, 17);
 
     // A komi or margin no game can have (found by fuzzing: 1e999 wrote back as "inf") reads as 0.
     for (const char* numbers : {" 0\t 1e999\n -1\t -1e40\n", " 0\t 10001\n -1\t nan\n"}) {
