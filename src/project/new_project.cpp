@@ -93,7 +93,9 @@ PhotoListing listPhotos(const std::filesystem::path& folder) {
         if (!endsWithJpg(name) || !item.is_regular_file(typeError)) continue;
         if (name.find_first_of(";\r\n") != std::string::npos) {
             listing.unlistable.push_back(printableName(name));
-        } else if (!toCp932(name)) {
+        } else if (!cp932RoundTrips(name) || name.find('\\') != std::string::npos) {
+            // A backslash is the path separator where CP932 names are at home, and is never
+            // opened as part of a name.
             listing.unencodable.push_back(printableName(name));
         } else {
             listing.names.push_back(name);

@@ -22,7 +22,8 @@ bool naturalLess(const std::string& a, const std::string& b);
 // order, and those left out because the project file could not hold their names.
 struct PhotoListing {
     std::vector<std::string> names;
-    std::vector<std::string> unencodable;  // not UTF-8, or no CP932 form (shown with '?' for bad bytes)
+    // not UTF-8, no CP932 form that reads back the same, or a backslash (shown with ? for bad bytes)
+    std::vector<std::string> unencodable;
     std::vector<std::string> unlistable;   // a ';' or a line break, which a list line cannot carry
 };
 PhotoListing listPhotos(const std::filesystem::path& folder);

@@ -43,6 +43,11 @@ std::optional<std::string> fromCp932(const std::string& cp932) {
     return convert("UTF-8", "CP932", cp932);
 }
 
+bool cp932RoundTrips(const std::string& utf8) {
+    const std::optional<std::string> bytes = toCp932(utf8);
+    return bytes && fromCp932(*bytes) == utf8;
+}
+
 std::optional<size_t> cp932Length(const std::string& utf8) {
     const std::optional<std::string> bytes = toCp932(utf8);
     if (!bytes) {
