@@ -15,14 +15,7 @@ bool gridFits(const IppParams& ipp) {
            width >= 18 * kMinCellSize && height >= 18 * kMinCellSize;
 }
 
-std::optional<std::string> cornersProblem(const std::array<cv::Point2f, 4>& corners, cv::Size size) {
-    for (const cv::Point2f& corner : corners) {
-        if (!(corner.x >= 0 && corner.y >= 0 && corner.x < static_cast<float>(size.width) &&
-              corner.y < static_cast<float>(size.height))) {
-            return std::string("四隅の点が写真 (") + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                   ") の外にあります";
-        }
-    }
+std::optional<std::string> shapeProblem(const std::array<cv::Point2f, 4>& corners) {
     // Going bottom-left, top-left, top-right, bottom-right turns the same way at every
     // corner (clockwise on the screen, y pointing down) only for a convex board in that order.
     for (size_t i = 0; i < 4; ++i) {
@@ -33,6 +26,17 @@ std::optional<std::string> cornersProblem(const std::array<cv::Point2f, 4>& corn
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> cornersProblem(const std::array<cv::Point2f, 4>& corners, cv::Size size) {
+    for (const cv::Point2f& corner : corners) {
+        if (!(corner.x >= 0 && corner.y >= 0 && corner.x < static_cast<float>(size.width) &&
+              corner.y < static_cast<float>(size.height))) {
+            return std::string("四隅の点が写真 (") + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                   ") の外にあります";
+        }
+    }
+    return shapeProblem(corners);
 }
 
 }  // namespace kivo

@@ -33,6 +33,11 @@ constexpr int kMinCellSize = 2;
 // least kMinCellSize wide and high.
 bool gridFits(const IppParams& ipp);
 
+// Why four corners (bottom-left, top-left, top-right, bottom-right) cannot straighten a
+// board whatever the photograph: points that coincide or lie on one line, edges that cross,
+// the mirrored order. Nothing for a convex quadrilateral in the picking order.
+std::optional<std::string> shapeProblem(const std::array<cv::Point2f, 4>& corners);
+
 // Why four corners (bottom-left, top-left, top-right, bottom-right, photograph pixels)
 // cannot straighten a board in a photograph of size: points that coincide or lie on one
 // line, edges that cross, the mirrored order, or a point outside the photograph. Nothing

@@ -1,9 +1,11 @@
 #include "recording/auto_recording.h"
 
 #include <algorithm>
+#include <set>
 
 #include "analysis/board_image.h"
 #include "detection/board_motion.h"
+#include "model/ipp_limits.h"
 #include "model/list_summary.h"
 #include "model/printf_format.h"
 #include "recording/camera_following.h"
@@ -14,6 +16,7 @@ namespace kivo {
 namespace {
 
 constexpr int kProgressEvery = 50;
+constexpr const char* kReasonNoIpp = "IPPが設定されていない";
 
 struct LineState {
     std::optional<ImageEntry> entry;
@@ -57,6 +60,7 @@ Stone firstMover(const GameInfo& info) {
 struct Anchor {
     FollowStart start;
     int startLine = -1;  // the line that begins the game, when it lies above the run
+    std::string unreadableStart;  // the start photograph, when it could not be read
 };
 
 Anchor anchorAbove(Session& session, int from, const RecordingOptions& options) {
@@ -70,16 +74,27 @@ Anchor anchorAbove(Session& session, int from, const RecordingOptions& options) 
         start = 0;
         while (!isSelLine(session.imageList.text(start))) ++start;
     }
-    const LineState startLine = lineAt(session, start);
-    const std::optional<BoardFeatures> startFeatures = measureLine(session, startLine, options);
-    if (!startFeatures) return anchor;
-    const BoardReading startReading =
-        readBoard(*startFeatures, calibrateReading({&*startFeatures}, options), options);
+    // The stones of the start: its photograph less the moves written on its line. When it
+    // cannot be read, a later SEL photograph above the run less every move up to it stands in.
     GoBoard board;
-    board.points = startReading.stones;
-    for (int k = 0; k < startLine.entry->moveCount && k < kMaxMoves; ++k) {
-        const int point = startLine.entry->moves[static_cast<size_t>(k)];
-        if (point >= 0 && point < kIntersections) board.points[static_cast<size_t>(point)] = Stone::Empty;
+    for (int base = start; base <= last; ++base) {
+        if (base > start && !isSelLine(session.imageList.text(base))) continue;
+        const LineState baseLine = lineAt(session, base);
+        const std::optional<BoardFeatures> features = measureLine(session, baseLine, options);
+        if (!features) {
+            if (base == start) anchor.unreadableStart = baseLine.entry ? baseLine.entry->fileName : session.imageList.text(start);
+            continue;
+        }
+        board.points = readBoard(*features, calibrateReading({&*features}, options), options).stones;
+        for (int i = start; i <= base; ++i) {
+            const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(i));
+            if (!entry || (i > start && !entry->selected)) continue;
+            for (int k = 0; k < entry->moveCount && k < kMaxMoves; ++k) {
+                const int point = entry->moves[static_cast<size_t>(k)];
+                if (point >= 0 && point < kIntersections) board.points[static_cast<size_t>(point)] = Stone::Empty;
+            }
+        }
+        break;
     }
     Stone colour = firstToMove(board, anchor.start.toMove);
     for (int i = start; i <= last; ++i) {
@@ -109,6 +124,24 @@ Anchor anchorAbove(Session& session, int from, const RecordingOptions& options) 
         }
     }
     return anchor;
+}
+
+// An IPP that the lines from the run on use but that straightens no board would read every
+// photograph as unreadable and wipe their record: named, so the run can be refused.
+std::optional<std::string> unusableIpp(const Session& session, int from) {
+    std::set<int> used;
+    for (int i = from; i < session.imageList.count(); ++i) {
+        if (const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(i))) used.insert(entry->ippIndex);
+    }
+    for (int index : used) {
+        if (!IppTable::isValidIndex(index)) continue;
+        const IppParams& ipp = session.ippTable.entries[static_cast<size_t>(index)];
+        if (ipp.isUnset()) continue;
+        std::optional<std::string> problem = shapeProblem(ipp.corners);
+        if (!problem && ipp.transform.empty()) problem = "透視変換を求められません";
+        if (problem) return printfFormat("IPP %d の四隅では盤を正せません: ", index) + *problem;
+    }
+    return std::nullopt;
 }
 
 void calibrateStretches(std::vector<PhotoObservation>& photos, const RecordingOptions& options) {
@@ -143,6 +176,11 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
         return summary;
     }
     if (from < 0 || from >= list.count()) {
+        summary.stopped = true;
+        return summary;
+    }
+    if (const std::optional<std::string> problem = unusableIpp(session, from)) {
+        session.prompter.warn(*problem);
         summary.stopped = true;
         return summary;
     }
@@ -183,6 +221,12 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
             return summary;
         }
     }
+    // A run that read nothing has nothing to say about the game: its record stays.
+    if (std::none_of(photos.begin(), photos.end(), [](const PhotoObservation& photo) { return photo.readable; })) {
+        session.prompter.warn("読み取れる写真が1枚もないため、記録は変えません");
+        summary.stopped = true;
+        return summary;
+    }
     // The wood above the run only counts when the run continues its stretch.
     FollowStart start = anchor.start;
     if (!photos.empty() && start.wood) photos.front().stretchStart = false;
@@ -201,6 +245,10 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
                                          [](const FollowedPhoto& photo) { return photo.decision == PhotoDecision::Start; });
     for (int i = 0; startsInRun && i < from; ++i) {
         if (list.text(i).rfind('{', 0) == 0) rewrite(i, [](ImageEntry& entry) { entry.gameStart = 0; });
+    }
+    if (!anchor.unreadableStart.empty()) {
+        summary.unreadable.push_back(anchor.unreadableStart);
+        summary.review.push_back({anchor.startLine, anchor.unreadableStart, kReasonUnreadable});
     }
     for (const auto& [line, reason] : camera.apply()) {
         const std::optional<ImageEntry> entry = tryParseLine(list.text(line));
@@ -225,6 +273,12 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
         summary.intrusions += photo.decision == PhotoDecision::Intrusion || photo.decision == PhotoDecision::Transient;
         const std::optional<ImageEntry> entry = tryParseLine(list.text(i));
         const std::string fileName = entry ? entry->fileName : list.text(i);
+        // A line with no IPP was not read at all: the photograph may be fine.
+        const bool noIpp = entry && !session.ippTable.usable(entry->ippIndex);
+        if (photo.decision == PhotoDecision::Unreadable && noIpp) {
+            summary.review.push_back({i, fileName, kReasonNoIpp});
+            continue;
+        }
         if (photo.decision == PhotoDecision::Unreadable) summary.unreadable.push_back(fileName);
         if (!photo.review.empty()) summary.review.push_back({i, fileName, photo.review});
     }
