@@ -6,6 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "project/atomic_file.h"
 #include "video/stillness.h"
 
 namespace kivo {
@@ -14,6 +15,8 @@ namespace {
 
 // How often the picture is looked at for motion; fine enough to catch a hand coming in.
 constexpr double kStillnessStep = 0.2;
+// How far before the container's length the last frame may end in a whole video.
+constexpr double kEndTolerance = 1.0;
 // Videos that do not say their rate are taken at the usual camera rate.
 constexpr double kUsualFramesPerSecond = 30.0;
 
@@ -27,7 +30,7 @@ public:
         std::error_code error;
         if (std::filesystem::exists(file, error)) {
             ++result_.alreadyThere;
-        } else if (cv::imwrite(file.string(), frame, {cv::IMWRITE_JPEG_QUALITY, quality_})) {
+        } else if (writeJpeg(file, frame)) {
             ++result_.written;
         } else if (result_.problem.empty()) {
             result_.problem = file.string() + " を書き込めません";
@@ -37,6 +40,19 @@ public:
     double lastWritten() const { return lastWritten_; }
 
 private:
+    // Under a temporary name first: a run killed in the middle of a frame leaves no cut
+    // photograph that a later run would keep as it is.
+    bool writeJpeg(const std::filesystem::path& file, const cv::Mat& frame) const {
+        std::vector<unsigned char> bytes;
+        try {
+            if (!cv::imencode(".jpg", frame, bytes, {cv::IMWRITE_JPEG_QUALITY, quality_})) return false;
+            writeFileAtomically(file, std::string(bytes.begin(), bytes.end()));
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
+
     std::filesystem::path folder_;
     int quality_;
     FrameExtraction& result_;
@@ -100,6 +116,7 @@ FrameExtraction extractFrames(const std::filesystem::path& video, const std::fil
         }
     };
     cv::Mat frame;
+    double lastSeconds = 0.0;
     for (int number = 0;; ++number) {
         bool read = false;
         try {
@@ -108,7 +125,11 @@ FrameExtraction extractFrames(const std::filesystem::path& video, const std::fil
         }
         if (!read || frame.empty()) break;
         ++result.framesRead;
-        const double seconds = number / rate;
+        // The frame's own time: a phone's video has no fixed rate, and counting frames at
+        // the average rate drifts.
+        const double stamped = capture.get(cv::CAP_PROP_POS_MSEC) / 1000.0;
+        const double seconds = stamped > lastSeconds ? stamped : std::max(lastSeconds, number / rate);
+        lastSeconds = seconds;
         if (options.stillOnly) {
             if (number % stillnessEvery == 0) {
                 stillness.add(frame, seconds, number);
@@ -129,8 +150,10 @@ FrameExtraction extractFrames(const std::filesystem::path& video, const std::fil
     if (progress) progress(result.framesRead, total);
     if (result.framesRead == 0 && result.problem.empty()) {
         result.problem = video.string() + " からフレームを読めません";
-    } else if (total > 0 && result.framesRead < total - 1 && result.problem.empty()) {
-        // Containers may count one frame more than they hold; more missing means a cut file.
+    } else if (total > 0 && result.framesRead < total - 1 && result.problem.empty() &&
+               lastSeconds + kEndTolerance < (total - 1) / rate) {
+        // The count is the container's length times its rate: with a variable rate it is not
+        // the number of frames, so the file counts as cut only when its time ends early.
         result.problem = video.string() + " は " + std::to_string(total) + " フレームのうち " +
                          std::to_string(result.framesRead) + " フレームまでしか読めませんでした";
     }
