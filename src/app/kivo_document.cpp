@@ -25,6 +25,17 @@ void CkivoDoc::setPath(const std::filesystem::path& path, bool hasFile) {
     emit titleChanged();
 }
 
+std::optional<ProjectLock> CkivoDoc::lockOrWarn(const std::filesystem::path& file) {
+    // The project open here already holds its own lock.
+    if (lock_.held() && hasFile_ && file == path_) return std::move(lock_);
+    try {
+        return ProjectLock::take(file);
+    } catch (const ProjectLockError& error) {
+        session_.prompter.warn(error.what());
+        return std::nullopt;
+    }
+}
+
 void CkivoDoc::newProject() {
     if (session_.modified && !session_.prompter.askYesNo("棋譜情報(kbq)データが未保存ですが良いですか")) {
         return;
@@ -33,6 +44,7 @@ void CkivoDoc::newProject() {
     if (!file) return;
     const std::filesystem::path folder = file->parent_path();
     kivo::newProject(session_, folder);
+    lock_.release();
     setPath(proposedDocumentPath(folder), false);
     proposeDetectedBaseIpp(session_);
 }
@@ -65,6 +77,7 @@ void CkivoDoc::newProjectFromVideo() {
     if (!result.problem.empty()) session_.prompter.warn(result.problem);
     if (result.written + result.alreadyThere == 0) return;
     kivo::newProject(session_, *folder);
+    lock_.release();
     setPath(proposedDocumentPath(*folder), false);
     proposeDetectedBaseIpp(session_);
 }
@@ -88,7 +101,13 @@ bool CkivoDoc::open(const std::filesystem::path& given) {
     // A project named relative to the working folder ("kivo game.kbq") is kept by its full
     // path: its folder is the photo folder, and the recent-file list must find it again.
     const std::filesystem::path file = std::filesystem::absolute(given).lexically_normal();
-    if (!openProject(session_, file)) return false;
+    std::optional<ProjectLock> lock = lockOrWarn(file);
+    if (!lock) return false;
+    if (!openProject(session_, file)) {
+        if (file == path_) lock_ = std::move(*lock);
+        return false;
+    }
+    lock_ = std::move(*lock);
     setPath(file, true);
     emit opened(QString::fromStdString(file.string()));
     return true;
@@ -102,10 +121,18 @@ bool CkivoDoc::save() {
 bool CkivoDoc::saveAs() {
     std::filesystem::path proposed = path_;
     if (!proposed.empty() && proposed.extension() != ".kbq") proposed += ".kbq";
-    const std::optional<std::filesystem::path> file = dialogs_.chooseProjectToSave(proposed);
-    if (!file || !saveProject(session_, *file)) return false;
-    setPath(*file, true);
-    emit opened(QString::fromStdString(file->string()));
+    const std::optional<std::filesystem::path> chosen = dialogs_.chooseProjectToSave(proposed);
+    if (!chosen) return false;
+    const std::filesystem::path file = std::filesystem::absolute(*chosen).lexically_normal();
+    std::optional<ProjectLock> lock = lockOrWarn(file);
+    if (!lock) return false;
+    if (!saveProject(session_, file)) {
+        if (file == path_) lock_ = std::move(*lock);
+        return false;
+    }
+    lock_ = std::move(*lock);
+    setPath(file, true);
+    emit opened(QString::fromStdString(file.string()));
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/file_dialogs.h"
 #include "platform/session.h"
+#include "project/project_lock.h"
 
 namespace kivo {
 
@@ -40,12 +41,15 @@ signals:
 
 private:
     void setPath(const std::filesystem::path& path, bool hasFile);
+    // The lock of file, or a refusal shown to the user (nothing then).
+    std::optional<ProjectLock> lockOrWarn(const std::filesystem::path& file);
 
     Session& session_;
     FileDialogs& dialogs_;
     QWidget* dialogOwner_;
     std::filesystem::path path_;
     bool hasFile_ = false;  // a new project's path names no file yet
+    ProjectLock lock_;  // held while the project's file is the one open here
 };
 
 }  // namespace kivo

@@ -17,6 +17,7 @@
 #include "detection/line_board.h"
 #include "cli/cli_arguments.h"
 #include "cli/console_prompter.h"
+#include "cli/output_target.h"
 #include "ipp_setup/ipp_commands.h"
 #include "model/ipp_limits.h"
 #include "model/list_summary.h"
@@ -24,6 +25,7 @@
 #include "moves/select_processing.h"
 #include "project/new_project.h"
 #include "project/atomic_file.h"
+#include "project/project_lock.h"
 #include "project/project_commands.h"
 #include "recording/auto_recording.h"
 #include "video/frame_extraction.h"
@@ -38,17 +40,34 @@ namespace fs = std::filesystem;
 struct CliProject {
     CliProject() : session(list, prompter, windows, surface) {}
 
-    // force: a save may go over a project some of whose photographs were not found.
-    void open(const fs::path& path, bool force = false) {
+    // For a command that saves: the project's lock is taken before it is read, so no other
+    // writer's save falls between this read and this save. force: a save may go over a
+    // project some of whose photographs were not found.
+    void openToSave(const fs::path& path, bool force) {
         overwriteMissing = force;
+        takeLock(fs::absolute(path).lexically_normal());
+        open(path);
+    }
+    void open(const fs::path& path) {
         file = fs::absolute(path).lexically_normal();
         if (!fs::is_regular_file(file)) throw InputError("プロジェクトファイルがありません: " + path.string());
         if (!openProject(session, file)) throw InputError("");
+    }
+    void takeLock(const fs::path& project) {
+        try {
+            lock = ProjectLock::take(project);
+        } catch (const ProjectLockError& error) {
+            throw InputError(error.what());
+        }
     }
     void save() {
         if (session.missingOnOpen > 0 && !overwriteMissing) {
             throw InputError(file.string() + " を保存しません: 見つからない画像の行が失われます "
                              "(画像を戻すか、それでよければ --force)");
+        }
+        if (session.listCutOnOpen && !overwriteMissing) {
+            throw InputError(file.string() + " を保存しません: 途中で途切れた一覧を書き込むことになります "
+                             "(元のファイルを戻すか、それでよければ --force)");
         }
         if (!saveProject(session, file)) throw InputError("");
     }
@@ -70,6 +89,16 @@ struct CliProject {
         }
         return lines;
     }
+    // The project file and the photographs of its lines: never written over by an output.
+    std::vector<fs::path> ownFiles() const {
+        std::vector<fs::path> files{file};
+        for (int i = 0; i < list.count(); ++i) {
+            if (const std::optional<ImageEntry> entry = tryParseLine(list.text(i))) {
+                files.push_back(session.photoFolder / entry->fileName);
+            }
+        }
+        return files;
+    }
     // Runs a command and reports whether it refused (showed a message).
     bool refused(const std::function<void()>& command) {
         const size_t before = prompter.shown.size();
@@ -84,6 +113,7 @@ struct CliProject {
     Session session;
     fs::path file;
     bool overwriteMissing = false;
+    ProjectLock lock;
 };
 
 // What the ipp subcommand asks for, checked before any command runs.
@@ -216,26 +246,55 @@ int countSgfMoves(const fs::path& sgf) {
     return moves;
 }
 
+void requireWritable(const std::string& what, const fs::path& target, const std::vector<fs::path>& ownFiles) {
+    if (const std::optional<std::string> problem = outputTargetProblem(what, target, ownFiles)) throw InputError(*problem);
+}
+
+// The review list is written after the whole run: where it goes is checked before.
+void requireReviewWritable(const fs::path& target, const std::vector<fs::path>& ownFiles) {
+    if (const std::optional<std::string> problem = outputPlaceProblem("--review", target)) throw InputError(*problem);
+    requireWritable("--review", target, ownFiles);
+}
+
 // --- the subcommands ---------------------------------------------------------------
 
-fs::path createProject(CliProject& project, const fs::path& folder, const std::optional<std::string>& target,
-                       bool force) {
+// Where a new project of folder goes: the given file, or the folder's name beside the photographs.
+struct NewProjectPlace {
+    fs::path folder;
+    fs::path file;
+    std::vector<fs::path> photos;  // the folder's photographs, which nothing may write over
+
+    std::vector<fs::path> ownFiles() const {
+        std::vector<fs::path> files = photos;
+        files.push_back(file);
+        return files;
+    }
+};
+
+NewProjectPlace placeNewProject(const fs::path& folder, const std::optional<std::string>& target) {
     if (!fs::is_directory(folder)) throw InputError("フォルダがありません: " + folder.string());
+    NewProjectPlace place;
     const fs::path absolute = fs::absolute(folder).lexically_normal();
-    const fs::path clean = absolute.has_filename() ? absolute : absolute.parent_path();
-    const fs::path file = target ? fs::path(*target) : clean / (folderName(clean.string()) + ".kbq");
+    place.folder = absolute.has_filename() ? absolute : absolute.parent_path();
+    place.file = target ? fs::path(*target) : place.folder / (folderName(place.folder.string()) + ".kbq");
     // A project finds its photographs in its own folder.
-    if (fs::weakly_canonical(fs::absolute(file)).parent_path() != fs::weakly_canonical(clean)) {
-        throw InputError("プロジェクトファイルは写真と同じフォルダ (" + clean.string() + ") に置いてください");
+    if (fs::weakly_canonical(fs::absolute(place.file)).parent_path() != fs::weakly_canonical(place.folder)) {
+        throw InputError("プロジェクトファイルは写真と同じフォルダ (" + place.folder.string() + ") に置いてください");
     }
-    if (fs::exists(file) && !force) {
-        throw InputError(file.string() + " は既にあります (上書きするには --force)");
+    for (const std::string& name : listPhotos(place.folder).names) place.photos.push_back(place.folder / name);
+    return place;
+}
+
+// The new project in memory; saved by the caller once it holds what the command makes.
+void createProject(CliProject& project, const NewProjectPlace& place, bool force) {
+    requireWritable("--project", place.file, place.photos);
+    project.takeLock(place.file);
+    if (fs::exists(place.file) && !force) {
+        throw InputError(place.file.string() + " は既にあります (上書きするには --force)");
     }
-    newProject(project.session, clean);
-    if (project.list.empty()) throw InputError(clean.string() + " に写真 (*.jpg) がありません");
-    project.file = file;
-    project.save();
-    return file;
+    newProject(project.session, place.folder);
+    if (project.list.empty()) throw InputError(place.folder.string() + " に写真 (*.jpg) がありません");
+    project.file = place.file;
 }
 
 // Corners that cannot straighten a board give an empty game later: refused here, against
@@ -293,6 +352,7 @@ SelectCounts selectFrom(CliProject& project, int from) {
 // The automatic recording from line from, with the review list written where asked.
 RecordingSummary recordFrom(CliProject& project, int from, const std::optional<std::string>& reviewFile) {
     project.requireBaseIpp();
+    if (reviewFile) requireReviewWritable(*reviewFile, project.ownFiles());
     ConsoleSelectHost host(project.list.count() - from);
     std::cout << "自動記録 開始" << std::endl;
     const RecordingSummary summary = runAutoRecording(project.session, from, host);
@@ -346,20 +406,6 @@ void setRange(CliProject& project, std::optional<std::string> startText, std::op
     }
 }
 
-// The record goes to a file of its own: never over the project or one of its photographs.
-void refuseOwnFiles(const CliProject& project, const fs::path& target) {
-    auto same = [&](const fs::path& file) {
-        std::error_code error;
-        return fs::equivalent(file, target, error);
-    };
-    bool own = same(project.file);
-    for (int i = 0; i < project.list.count() && !own; ++i) {
-        const std::optional<ImageEntry> entry = tryParseLine(project.list.text(i));
-        own = entry && same(project.session.photoFolder / entry->fileName);
-    }
-    if (own) throw InputError(target.string() + " はプロジェクトのファイルなので上書きしません。別の名前を指定してください");
-}
-
 int exportTo(CliProject& project, const std::optional<std::string>& out, const std::string& onMismatch) {
     if (onMismatch != "ignore" && onMismatch != "abort") {
         throw UsageError("--on-mismatch wants ignore or abort, not \"" + onMismatch + "\"");
@@ -368,7 +414,7 @@ int exportTo(CliProject& project, const std::optional<std::string>& out, const s
     project.prompter.abortOnMismatch = onMismatch == "abort";
     if (!checkExportable(project.session)) throw InputError("");
     const fs::path target = out ? fs::path(*out) : project.session.photoFolder / proposedSgfName(project.session.photoFolder);
-    refuseOwnFiles(project, target);
+    requireWritable("-o", target, project.ownFiles());
     const SgfOutcome outcome = exportSgfTo(project.session, target);
     if (outcome == SgfOutcome::Aborted) throw InputError("中止しました: " + target.string() + " には対局情報だけが書かれています");
     if (outcome == SgfOutcome::Failed) throw InputError("");
@@ -390,7 +436,9 @@ int noMoveRecorded() {
 }
 
 // The --force of the subcommands that save an opened project.
-const std::string kForceHelp = "  --force saves even when photographs of the project were not found (their lines are lost)";
+const std::string kForceHelp =
+    "  --force saves even when photographs of the project were not found (their lines are lost)\n"
+    "  or when the project file broke off inside its list (its last line may be cut short)";
 
 struct Subcommand {
     std::string usage;
@@ -406,8 +454,9 @@ const std::map<std::string, Subcommand>& subcommands() {
          {"new FOLDER [--project FILE] [--force]\n  a new project of the folder's *.jpg photographs",
           {"--project"}, {"--force"}, [](const Arguments& a) {
               CliProject project;
-              const fs::path file = createProject(project, a.positional(0, "FOLDER"), a.value("--project"), a.flag("--force"));
-              std::cout << file.string() << " (" << project.list.count() << " 枚)" << std::endl;
+              createProject(project, placeNewProject(a.positional(0, "FOLDER"), a.value("--project")), a.flag("--force"));
+              project.save();
+              std::cout << project.file.string() << " (" << project.list.count() << " 枚)" << std::endl;
               return 0;
           }}},
         {"ipp",
@@ -422,7 +471,7 @@ const std::map<std::string, Subcommand>& subcommands() {
               const std::string file = a.positional(0, "PROJECT");
               if (a.flag("--detect") == !a.corners().empty()) throw UsageError("ipp needs either --corners or --detect");
               const IppSettings settings = readIppSettings(a);
-              project.open(file, a.flag("--force"));
+              project.openToSave(file, a.flag("--force"));
               setIpp(project, settings, a.value("--line"));
               project.save();
               return 0;
@@ -431,7 +480,7 @@ const std::map<std::string, Subcommand>& subcommands() {
          {std::string("select PROJECT [--from N] [--force]\n  select processing from line N (default 0)\n") + kForceHelp, {"--from"},
           {"--force"}, [](const Arguments& a) {
               CliProject project;
-              project.open(a.positional(0, "PROJECT"), a.flag("--force"));
+              project.openToSave(a.positional(0, "PROJECT"), a.flag("--force"));
               const auto from = a.value("--from");
               const SelectCounts counts = selectFrom(project, from ? project.lineArgument(*from, "--from") : 0);
               project.save();
@@ -443,7 +492,7 @@ const std::map<std::string, Subcommand>& subcommands() {
           "  and the game's start and end; --review writes the photographs to look at (name TAB reason)\n") + kForceHelp,
           {"--from", "--review"}, {"--force"}, [](const Arguments& a) {
               CliProject project;
-              project.open(a.positional(0, "PROJECT"), a.flag("--force"));
+              project.openToSave(a.positional(0, "PROJECT"), a.flag("--force"));
               const auto from = a.value("--from");
               const RecordingSummary summary =
                   recordFrom(project, from ? project.lineArgument(*from, "--from") : 0, a.value("--review"));
@@ -455,7 +504,7 @@ const std::map<std::string, Subcommand>& subcommands() {
          {std::string("derive PROJECT [--force]\n  derive moves into the SEL lines that have none, as \"->\" does\n") + kForceHelp, {},
           {"--force"}, [](const Arguments& a) {
               CliProject project;
-              project.open(a.positional(0, "PROJECT"), a.flag("--force"));
+              project.openToSave(a.positional(0, "PROJECT"), a.flag("--force"));
               const int derived = deriveAll(project);
               project.save();
               std::cout << derived << " 枚に着手を導出しました" << std::endl;
@@ -466,7 +515,7 @@ const std::map<std::string, Subcommand>& subcommands() {
           "  set the start and end markers (default: first and last SEL line)\n") + kForceHelp,
           {"--start", "--end"}, {"--force"}, [](const Arguments& a) {
               CliProject project;
-              project.open(a.positional(0, "PROJECT"), a.flag("--force"));
+              project.openToSave(a.positional(0, "PROJECT"), a.flag("--force"));
               setRange(project, a.value("--start"), a.value("--end"));
               project.save();
               return 0;
@@ -509,6 +558,12 @@ const std::map<std::string, Subcommand>& subcommands() {
               std::cout << result.written << " 枚を書き出しました";
               if (result.alreadyThere > 0) std::cout << " (既にあった " << result.alreadyThere << " 枚はそのままです)";
               std::cout << std::endl;
+              if (result.problem.empty() && result.written + result.alreadyThere == 0 && !result.cancelled) {
+                  std::cerr << "kivo-cli: " << (options.stillOnly ? "静止した場面が見つからず、" : "")
+                            << "写真を1枚も書き出せませんでした"
+                            << (options.stillOnly ? " (--every SECONDS なら一定の間隔で書き出します)" : "") << std::endl;
+                  return 1;
+              }
               if (result.problem.empty()) return 0;
               std::cerr << "kivo-cli: " << result.problem << std::endl;
               return result.written + result.alreadyThere > 0 ? kSomeUnreadable : 1;
@@ -536,9 +591,16 @@ const std::map<std::string, Subcommand>& subcommands() {
           {"-o", "--review"}, {"--force", "--record"}, [](const Arguments& a) {
               const IppSettings settings = readIppSettings(a);
               if (a.value("--review") && !a.flag("--record")) throw UsageError("--review goes with --record");
+              const NewProjectPlace place = placeNewProject(a.positional(0, "FOLDER"), std::nullopt);
+              if (const auto out = a.value("-o")) requireWritable("-o", *out, place.ownFiles());
+              if (const auto review = a.value("--review")) requireReviewWritable(*review, place.ownFiles());
+              // Nothing is written until the board is known: a folder with no board found
+              // is left as it was, and the run can be repeated as it stands.
               CliProject project;
-              const fs::path file = createProject(project, a.positional(0, "FOLDER"), std::nullopt, a.flag("--force"));
+              createProject(project, place, a.flag("--force"));
               setIpp(project, settings, std::nullopt);
+              project.save();
+              const fs::path& file = project.file;
               if (a.flag("--record")) {
                   const RecordingSummary summary = recordFrom(project, 0, a.value("--review"));
                   project.save();

@@ -1,4 +1,5 @@
 // kivo-cli: the whole job without a screen, on the same commands as the desktop program.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Output read by a pipe that closes early ("| head -1") must not end a run before it
+    // saves: the lost lines are only lost lines.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << kUsage;

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "command_ids.h"
 #include "project/project_commands.h"
+#include "project/project_lock.h"
 #include "support/board_photos.h"
 #include "support/session_fixture.h"
 #include "ui_support.h"
@@ -37,6 +39,42 @@ TEST(DocumentTest, AProjectNamedRelativelyIsKeptByItsFullPath) {
     f.frame->document().exportSgf();  // the proposal is named after the folder, beside the photographs
     ASSERT_FALSE(f.dialogs.proposals.empty());
     EXPECT_EQ(f.dialogs.proposals.back(), folder / "game.sgf");
+}
+
+// The desktop program holds the project it has open: another writer is refused until the
+// program lets it go, and a project held elsewhere is not opened here.
+TEST(DocumentTest, AnOpenProjectIsHeldAgainstOtherWriters) {
+    testing_support::FrameFixture f;
+    const std::filesystem::path folder = f.folder.path() / "game";
+    std::filesystem::create_directories(folder);
+    testing_support::writeFlatBoardPhoto(folder / "a.jpg", {{72, 'B'}});
+    {
+        testing_support::SessionFixture maker;
+        maker.setBaseIpp();
+        maker.lines({"{}   a.jpg; 0; 1,  72,;"});
+        ASSERT_TRUE(saveProject(maker.session, folder / "g.kbq"));
+    }
+    auto openThroughTheMenu = [&f, &folder] {
+        f.dialogs.answers.push_back(folder / "g.kbq");
+        QMenu* menu = testing_support::openMenu(*f.frame, "ファイル");
+        if (!menu) return;
+        QAction* command = f.frame->action(ids::kFileOpen);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+    };
+    f.frame->show();
+    {
+        const ProjectLock other = ProjectLock::take(folder / "g.kbq");
+        openThroughTheMenu();
+        ASSERT_TRUE(testing_support::waitUntil([&f] { return !f.prompter.texts().empty(); }));
+        EXPECT_NE(f.prompter.texts().back().find("g.kbq は別のプログラム"), std::string::npos) << f.prompter.texts().back();
+        EXPECT_EQ(f.session().imageList.count(), 0);
+    }
+    openThroughTheMenu();
+    ASSERT_TRUE(testing_support::waitUntil([&f] { return f.session().imageList.count() == 1; }));
+    EXPECT_THROW(ProjectLock::take(folder / "g.kbq"), ProjectLockError);
+    f.frame.reset();  // quitting lets the project go
+    EXPECT_NO_THROW(ProjectLock::take(folder / "g.kbq"));
+    EXPECT_FALSE(std::filesystem::exists(ProjectLock::lockPathOf(folder / "g.kbq")));
 }
 
 }  // namespace
