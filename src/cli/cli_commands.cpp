@@ -406,6 +406,10 @@ void setRange(CliProject& project, std::optional<std::string> startText, std::op
     }
 }
 
+// The exit status of a run that finished but left photographs (or a video's frames) out as
+// unreadable: the record may lack moves, and a script must be able to tell.
+constexpr int kSomeUnreadable = 3;
+
 int exportTo(CliProject& project, const std::optional<std::string>& out, const std::string& onMismatch) {
     if (onMismatch != "ignore" && onMismatch != "abort") {
         throw UsageError("--on-mismatch wants ignore or abort, not \"" + onMismatch + "\"");
@@ -420,12 +424,15 @@ int exportTo(CliProject& project, const std::optional<std::string>& out, const s
     if (outcome == SgfOutcome::Failed) throw InputError("");
     const int moves = countSgfMoves(target);
     std::cout << target.string() << " (" << moves << " 手)" << std::endl;
+    if (project.prompter.mismatches > 0) {
+        std::cerr << "kivo-cli: 石色と手番が合わない、または確かめられない着手が " << project.prompter.mismatches
+                  << " 件ありました (棋譜は書き出しました)" << std::endl;
+    }
     return moves;
 }
 
-// The exit status of a run that finished but left photographs (or a video's frames) out as
-// unreadable: the record may lack moves, and a script must be able to tell.
-constexpr int kSomeUnreadable = 3;
+// A record written with moves whose colours did not fit is not a clean success either.
+int exportedStatus(const CliProject& project) { return project.prompter.mismatches > 0 ? kSomeUnreadable : 0; }
 
 int finishedStatus(const std::vector<std::string>& unreadable) { return unreadable.empty() ? 0 : kSomeUnreadable; }
 
@@ -526,7 +533,7 @@ const std::map<std::string, Subcommand>& subcommands() {
               CliProject project;
               project.open(a.positional(0, "PROJECT"));
               exportTo(project, a.value("-o"), a.value("--on-mismatch").value_or("ignore"));
-              return 0;
+              return exportedStatus(project);
           }}},
         {"status",
          {"status PROJECT\n  the status lines and the counts", {}, {}, [](const Arguments& a) {
@@ -584,13 +591,17 @@ const std::map<std::string, Subcommand>& subcommands() {
               return 0;
           }}},
         {"auto",
-         {"auto FOLDER [--corners X,Y X,Y X,Y X,Y] [--record [--review FILE]] [-o OUT.sgf] [--force]\n"
-          "  new, ipp, select, range, derive and export in one go; without --corners the board is\n"
-          "  found on the first photograph; with --record the automatic recording replaces select\n"
-          "  and derive, and follows the camera when it is knocked",
-          {"-o", "--review"}, {"--force", "--record"}, [](const Arguments& a) {
+         {"auto FOLDER [--corners X,Y X,Y X,Y X,Y] [--select] [--review FILE] [-o OUT.sgf] [--force]\n"
+          "  a new project, its base IPP, the game recorded and written as SGF in one go. Without\n"
+          "  --corners the board is found on the first photograph. The automatic recording follows\n"
+          "  the game by the rules of Go and the camera when it is knocked; --review writes the\n"
+          "  photographs to look at. --select takes the specified path instead: select processing,\n"
+          "  the range and the moves derived as \"->\" does. (--record, the default, is still taken.)",
+          {"-o", "--review"}, {"--force", "--record", "--select"}, [](const Arguments& a) {
               const IppSettings settings = readIppSettings(a);
-              if (a.value("--review") && !a.flag("--record")) throw UsageError("--review goes with --record");
+              const bool select = a.flag("--select");
+              if (select && a.flag("--record")) throw UsageError("--select and --record exclude each other");
+              if (select && a.value("--review")) throw UsageError("--review goes with the recording, not --select");
               const NewProjectPlace place = placeNewProject(a.positional(0, "FOLDER"), std::nullopt);
               if (const auto out = a.value("-o")) requireWritable("-o", *out, place.ownFiles());
               if (const auto review = a.value("--review")) requireReviewWritable(*review, place.ownFiles());
@@ -600,26 +611,27 @@ const std::map<std::string, Subcommand>& subcommands() {
               createProject(project, place, a.flag("--force"));
               setIpp(project, settings, std::nullopt);
               project.save();
-              const fs::path& file = project.file;
-              if (a.flag("--record")) {
+              std::vector<std::string> unreadable;
+              if (!select) {
                   const RecordingSummary summary = recordFrom(project, 0, a.value("--review"));
                   project.save();
                   if (summary.stopped) return 1;
-                  const int moves = exportTo(project, a.value("-o"), "ignore");
-                  std::cout << "project: " << file.string() << std::endl;
-                  return moves > 0 ? finishedStatus(summary.unreadable) : noMoveRecorded();
-              }
-              const SelectCounts counts = selectFrom(project, 0);
-              if (counts.stopped) {
+                  unreadable = summary.unreadable;
+              } else {
+                  const SelectCounts counts = selectFrom(project, 0);
+                  if (counts.stopped) {
+                      project.save();
+                      return 1;
+                  }
+                  setRange(project, std::nullopt, std::nullopt);
+                  deriveAll(project);
                   project.save();
-                  return 1;
+                  unreadable = counts.unreadable;
               }
-              setRange(project, std::nullopt, std::nullopt);
-              deriveAll(project);
-              project.save();
               const int moves = exportTo(project, a.value("-o"), "ignore");
-              std::cout << "project: " << file.string() << std::endl;
-              return moves > 0 ? finishedStatus(counts.unreadable) : noMoveRecorded();
+              std::cout << "project: " << project.file.string() << std::endl;
+              if (moves == 0) return noMoveRecorded();
+              return std::max(finishedStatus(unreadable), exportedStatus(project));
           }}},
     };
     return table;

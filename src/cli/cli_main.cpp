@@ -20,11 +20,14 @@ constexpr const char* kUsage =
     "  range PROJECT [--start N] [--end N]\n"
     "  export PROJECT [-o OUT.sgf] [--on-mismatch ignore|abort]\n"
     "  status PROJECT\n"
-    "  auto FOLDER [--corners X,Y X,Y X,Y X,Y] [--record [--review FILE]] [-o OUT.sgf] [--force]\n"
+    "  auto FOLDER [--corners X,Y X,Y X,Y X,Y] [--select] [--review FILE] [-o OUT.sgf] [--force]\n"
     "  corners PHOTO\n"
     "  frames VIDEO FOLDER [--every SECONDS] [--still]\n"
     "exit status: 0 done, 1 failed, 2 usage error, 3 done but some photographs could not be read\n"
-    "  (select, record and auto set them USL and name them) or a video was read only in part\n";
+    "  (select, record and auto set them USL and name them), the SGF holds moves whose stone\n"
+    "  colour did not fit, or a video was read only in part\n"
+    "messages: usage errors (exit 2) are in English, as with other command-line tools; what the\n"
+    "  commands report about projects, photographs and games is in Japanese, as in the program\n";
 
 }  // namespace
 

@@ -20,12 +20,15 @@ public:
             case PromptKind::OkCancel: return PromptAnswer::Ok;
             case PromptKind::YesNo:
             case PromptKind::YesNoCancel: return PromptAnswer::Yes;
-            case PromptKind::AbortIgnore: return abortOnMismatch ? PromptAnswer::Abort : PromptAnswer::Ignore;
+            case PromptKind::AbortIgnore:
+                ++mismatches;
+                return abortOnMismatch ? PromptAnswer::Abort : PromptAnswer::Ignore;
         }
         return PromptAnswer::Ok;
     }
 
     bool abortOnMismatch = false;
+    int mismatches = 0;  // moves whose stone colour did not fit, or could not be checked
     std::vector<std::string> shown;
 };
 

@@ -24,6 +24,13 @@ struct GameInfo {
 extern const std::array<const char*, 10> HandicapTexts;
 extern const std::array<const char*, 5> ResultTexts;
 
+// The HandicapTexts index of a game set up with stones black stones (2 to 9); with three,
+// lowerRightTaken tells "３子" from "３子(右下空)". 0 (互先) for any other count.
+int handicapIndexFor(int stones, bool lowerRightTaken);
+
+// The number of handicap stones of a HandicapTexts index: 0 for 互先 or an unknown index.
+int handicapStonesOf(int index);
+
 // The reset of New: the same values as a new record.
 void resetGameInfo(GameInfo& info);
 

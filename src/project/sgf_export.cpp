@@ -1,9 +1,11 @@
 #include "project/sgf_export.h"
 
+#include <set>
 
 #include "analysis/board_image.h"
 #include "analysis/photo_loader.h"
 #include "model/image_entry.h"
+#include "model/list_summary.h"
 #include "model/printf_format.h"
 #include "project/atomic_file.h"
 #include "project/new_project.h"
@@ -78,6 +80,31 @@ int colourOn(const LinePhotograph& photo, int m) {
                                                                          : kColourWhite;
 }
 
+// The points of an "AB[..][..]" text.
+std::set<int> pointsOf(const std::string& ab) {
+    std::set<int> points;
+    for (size_t at = ab.find('['); at != std::string::npos && at + 2 < ab.size(); at = ab.find('[', at + 1)) {
+        points.insert((ab[at + 2] - 'a') * kBoardLines + (ab[at + 1] - 'a'));
+    }
+    return points;
+}
+
+// Where the handicap stones stand on the start line's photograph: the black points there,
+// when they are as many as the handicap has stones (free placement included); nothing
+// otherwise, and the usual points are written.
+std::vector<int> placedHandicapStones(const SgfExport& game, int start) {
+    const int stones = handicapStonesOf(game.gameInfo.handicap);
+    if (stones == 0 || start < 0) return {};
+    const std::optional<ImageEntry> entry = tryParseLine(game.lines.text(start));
+    if (!entry) return {};
+    const LinePhotograph photo = loadLinePhotograph(*entry, game.ippTable, game.photoFolder);
+    std::vector<int> black;
+    for (int point = 0; point < kIntersections; ++point) {
+        if (colourOn(photo, point) == kColourBlack) black.push_back(point);
+    }
+    return static_cast<int>(black.size()) == stones ? black : std::vector<int>();
+}
+
 std::string withCrLf(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 20);
@@ -119,7 +146,7 @@ std::string sgfPoint(int index) {
     return {static_cast<char>('a' + index % kBoardLines), static_cast<char>('a' + index / kBoardLines)};
 }
 
-std::string sgfRootProperties(const GameInfo& info) {
+std::string sgfRootProperties(const GameInfo& info, const std::vector<int>& placedStones) {
     std::string root = "(;GM[1]SZ[19]CA[UTF-8]\n";
     root += property("AP", "Kivo ver 1.0");
     root += property("PB", info.blackPlayer);
@@ -128,7 +155,13 @@ std::string sgfRootProperties(const GameInfo& info) {
     if (info.handicap >= 0 && info.handicap <= 9) {
         const HandicapSetup& setup = kHandicapSetup[info.handicap];
         root += setup.ha;
-        root += setup.ab;
+        if (placedStones.empty() || pointsOf(setup.ab) == std::set<int>(placedStones.begin(), placedStones.end())) {
+            root += setup.ab;
+        } else {
+            root += "AB";
+            for (int point : placedStones) root += "[" + sgfPoint(point) + "]";
+            root += "\n";
+        }
     }
     root += "KM[" + oneDecimal(info.komi) + "]\n";
     root += resultProperty(info);
@@ -164,7 +197,7 @@ SgfOutcome writeSgf(const SgfExport& game, const std::filesystem::path& out, Pro
     };
     const int start = findRangeLine(game.lines, "{");
     const int end = findRangeLine(game.lines, "}");
-    std::string text = sgfRootProperties(game.gameInfo);
+    std::string text = sgfRootProperties(game.gameInfo, placedHandicapStones(game, start));
 
     // Lines of the range that take part: SEL, parsed; an unreadable line takes no part.
     std::vector<std::pair<int, ImageEntry>> range;

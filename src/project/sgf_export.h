@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "model/game_info.h"
 #include "model/ipp_params.h"
@@ -32,8 +33,9 @@ int findRangeLine(const LineList& lines, const std::string& prefix);
 // A property value with "]" and "\" escaped.
 std::string sgfEscape(const std::string& text);
 
-// "(;GM[1]SZ[19]CA[UTF-8]\n" through "EV[...]\n", with "\n" line ends.
-std::string sgfRootProperties(const GameInfo& info);
+// "(;GM[1]SZ[19]CA[UTF-8]\n" through "EV[...]\n", with "\n" line ends. With a handicap, AB
+// holds placedStones when they are given and differ from the handicap's usual points.
+std::string sgfRootProperties(const GameInfo& info, const std::vector<int>& placedStones = {});
 
 // The SGF point of an intersection: column letter, then row letter; "aa" is index 0.
 std::string sgfPoint(int index);

@@ -144,6 +144,20 @@ std::optional<std::string> unusableIpp(const Session& session, int from) {
     return std::nullopt;
 }
 
+// A game that begins with black stones alone is a handicap game: the game information says
+// so (unless the user set a handicap), with the small komi such games are played with.
+void takeHandicapFrom(Session& session, const std::array<Stone, kIntersections>& stones) {
+    constexpr int kLowerRightStar = 15 * kBoardLines + 15;
+    constexpr float kHandicapKomi = 0.5f;
+    const auto count = [&](Stone colour) { return static_cast<int>(std::count(stones.begin(), stones.end(), colour)); };
+    if (count(Stone::White) != 0 || session.gameInfo.handicap != 0) return;
+    const int index = handicapIndexFor(count(Stone::Black), stones[kLowerRightStar] == Stone::Black);
+    if (index == 0) return;
+    session.gameInfo.handicap = index;
+    session.gameInfo.komi = kHandicapKomi;
+    session.modified = true;
+}
+
 void calibrateStretches(std::vector<PhotoObservation>& photos, const RecordingOptions& options) {
     size_t begin = 0;
     while (begin < photos.size()) {
@@ -178,6 +192,11 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     if (from < 0 || from >= list.count()) {
         summary.stopped = true;
         return summary;
+    }
+    // A SEL line with moves where the run starts is the user's record, corrected by click
+    // after a look at it: it is kept, and the game is followed from the next line.
+    if (const std::optional<ImageEntry> first = tryParseLine(list.text(from)); first && first->selected && first->moveCount > 0) {
+        if (++from == list.count()) return summary;
     }
     if (const std::optional<std::string> problem = unusableIpp(session, from)) {
         session.prompter.warn(*problem);
@@ -281,6 +300,9 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
         }
         if (photo.decision == PhotoDecision::Unreadable) summary.unreadable.push_back(fileName);
         if (!photo.review.empty()) summary.review.push_back({i, fileName, photo.review});
+    }
+    for (size_t k = 0; k < followed.size(); ++k) {
+        if (followed[k].decision == PhotoDecision::Start) takeHandicapFrom(session, photos[k].reading.stones);
     }
     std::stable_sort(summary.review.begin(), summary.review.end(),
                      [](const ReviewEntry& a, const ReviewEntry& b) { return a.line < b.line; });

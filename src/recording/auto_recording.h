@@ -33,8 +33,10 @@ struct RecordingSummary {
     std::vector<ReviewEntry> review;
 };
 
-// Runs from line from (0 .. count-1). Refuses with a message, and changes nothing, without
-// a base IPP. Reports progress and honours a cancel through host between photographs; a
+// Runs from line from (0 .. count-1); when that line is SEL with moves it is kept as the
+// user's and the run begins on the next one. Refuses with a message, and changes nothing,
+// without a base IPP, on an IPP that straightens no board, or when no photograph of the run
+// can be read. Reports progress and honours a cancel through host between photographs; a
 // cancelled run changes no line.
 RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& host,
                                   const RecordingOptions& options = {});

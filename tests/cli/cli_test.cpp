@@ -57,10 +57,11 @@ TempFolder* CliGameTest::scratch_ = nullptr;
 render::SeriesOptions CliGameTest::options_;
 render::GameRecord* CliGameTest::game_ = nullptr;
 
+// The specified path, which --select keeps within reach.
 TEST_F(CliGameTest, AutoReproducesTheGame) {
     const std::string sgf = (scratch_->path() / "auto.sgf").string();
     const CliRun run = kivoCli("auto " + folder() + " " + cornersArgument(options_.size) + " -o " + sgf +
-                                " --force",
+                                " --select --force",
                             *scratch_);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(sgf + " (24 手)"), std::string::npos) << run.out;

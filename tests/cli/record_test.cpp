@@ -116,7 +116,7 @@ TEST(RecordCliTest, RefusesWithoutABaseIpp) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("先にベースIPP設定を行う必要あり"), std::string::npos) << run.err;
     EXPECT_EQ(kivoCli("auto " + (scratch.path() / "g").string() + " " + cornersArgument(options.size) +
-                          " --review x.txt --force",
+                          " --select --review x.txt --force",
                       scratch)
                   .status,
               2);
