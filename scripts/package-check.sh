@@ -37,4 +37,12 @@ done
 # The unpacked tool runs.
 "$scratch/usr/bin/kivo-cli" --help >/dev/null
 dpkg-deb -f "$package" Depends | grep -q libopencv-core || { echo "no shared-library dependencies found" >&2; missing=1; }
+# The Japanese interface needs a CJK font and Qt's Japanese texts beside the libraries.
+dpkg-deb -f "$package" Recommends | grep -q fonts-noto-cjk || { echo "no CJK font recommended" >&2; missing=1; }
+dpkg-deb -f "$package" Recommends | grep -q qttranslations5-l10n || { echo "no Qt translations recommended" >&2; missing=1; }
+# The manual pages render without stray quotes where options stand in brackets.
+if MANWIDTH=100 man -l "$root/resources/man/kivo-cli.1" 2>/dev/null | grep -q '\]"'; then
+    echo "stray quote in kivo-cli.1" >&2
+    missing=1
+fi
 exit "$missing"
