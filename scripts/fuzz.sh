@@ -10,7 +10,7 @@ seconds="${1:-20}"
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(list_line_fuzz project_file_fuzz sgf_writer_fuzz geometry_fuzz)
+    targets=(list_line_fuzz project_file_fuzz sgf_writer_fuzz geometry_fuzz photo_fuzz)
 fi
 
 build="$root/build-fuzz"

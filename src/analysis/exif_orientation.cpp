@@ -1,13 +1,14 @@
 #include "analysis/exif_orientation.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace kivo {
 
 namespace {
 
-constexpr std::size_t kExifHeader = 6;  // "Exif\0\0"
+// "Exif" and two zero bytes. OpenCV's decoder passes over these six bytes unread and turns the
+// picture by whatever TIFF block follows, so they are not looked at here either.
+constexpr std::size_t kExifHeader = 6;
 constexpr unsigned kOrientationTag = 0x0112;
 constexpr unsigned kShortType = 3;
 
@@ -31,7 +32,7 @@ struct TiffReader {
 }  // namespace
 
 std::optional<int> exifOrientation(const unsigned char* data, std::size_t size) {
-    if (size < kExifHeader + 8 || std::memcmp(data, "Exif\0\0", kExifHeader) != 0) return std::nullopt;
+    if (size < kExifHeader + 8) return std::nullopt;
     const unsigned char* tiff = data + kExifHeader;
     const std::size_t tiffSize = size - kExifHeader;
     TiffReader reader{tiff, tiffSize, false};

@@ -7,7 +7,7 @@
 
 namespace kivo {
 
-// data: the APP1 marker's contents, starting with "Exif\0\0". The orientation (1 to 8) of
+// data: the APP1 marker's contents, "Exif\0\0" (not checked) and a TIFF block. The orientation (1 to 8) of
 // the first image directory; 0 when the tag is there but its value cannot be read; nothing
 // when the block has no such tag or is not a TIFF block. Every offset is checked against size.
 std::optional<int> exifOrientation(const unsigned char* data, std::size_t size);

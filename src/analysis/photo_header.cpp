@@ -23,14 +23,16 @@ constexpr int kStartOfScan = 0xDA;
 constexpr int kEndOfImage = 0xD9;
 constexpr int kExifMarker = 0xE1;
 
-// The code of the next marker. As libjpeg does, bytes before the 0xFF are passed over and
-// any number of 0xFF fill bytes may stand before the code.
+// The code of the next marker. As libjpeg does, bytes before the 0xFF are passed over, any
+// number of 0xFF fill bytes may stand before the code, and 0xFF 0x00 is no marker.
 std::optional<int> nextMarker(std::ifstream& in) {
-    int byte = in.get();
-    while (byte != EOF && byte != 0xFF) byte = in.get();
-    while (byte == 0xFF) byte = in.get();
-    if (byte == EOF) return std::nullopt;
-    return byte;
+    for (;;) {
+        int byte = in.get();
+        while (byte != EOF && byte != 0xFF) byte = in.get();
+        while (byte == 0xFF) byte = in.get();
+        if (byte == EOF) return std::nullopt;
+        if (byte != 0) return byte;
+    }
 }
 
 bool standsAlone(int code) { return code == 0x01 || (code >= 0xD0 && code <= 0xD9); }
@@ -65,8 +67,11 @@ bool walkSegments(std::ifstream& in, Segment&& segment) {
 std::optional<cv::Size> jpegFrameSize(std::ifstream& in) {
     std::optional<cv::Size> stored;
     int orientation = 1;
+    bool app1Seen = false;
     const bool walked = walkSegments(in, [&](int code, int length) {
-        if (code == kExifMarker) {
+        // Decoders turn the picture by the first APP1 block alone.
+        if (code == kExifMarker && !app1Seen) {
+            app1Seen = true;
             std::vector<unsigned char> exif(static_cast<size_t>(length));
             if (in.read(reinterpret_cast<char*>(exif.data()), length)) {
                 orientation = exifOrientation(exif.data(), exif.size()).value_or(1);
