@@ -36,6 +36,8 @@ constexpr int kDeleteMovesFromHere = 32818;
 // Beyond the menus of old: the automatic recording.
 constexpr int kAutoRecord = 32900;
 constexpr int kNewFromVideo = 32901;
+constexpr int kShowReviewList = 32902;
+constexpr int kOperationGuide = 32903;
 
 // Controls of the main view
 constexpr int kImageList = 2001;

@@ -250,6 +250,7 @@ void displayPosition(Session& session, int deriveMoves) {
 void resetForProject(Session& session) {
     session.missingOnOpen = 0;
     session.listCutOnOpen = false;
+    session.reviewList.clear();
     session.ippTable.reset();
     session.windows.clearMouseHandler(BoardWindow::Current);
     session.clickHandlerSet = 0;

@@ -15,6 +15,7 @@
 #include "ipp_setup/ipp_commands.h"
 #include "moves/game_range.h"
 #include "moves/manual_move.h"
+#include "platform/welcome_picture.h"
 
 namespace kivo {
 
@@ -26,17 +27,18 @@ CkivoView::CkivoView(Prompter& prompter, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 
     // Creation order of the controls: list, buttons, slider, check boxes, statics.
-    clearButton_ = makeButton(ids::kClearButton, "CLR", "clearButton");
-    selUslButton_ = makeButton(ids::kSelUslButton, "SEL / USL", "selUslButton");
-    nextUslButton_ = makeButton(ids::kNextUslButton, "USL->", "nextUslButton");
-    backButton_ = makeButton(ids::kBackButton, "<-", "backButton");
-    nextButton_ = makeButton(ids::kNextButton, "->", "nextButton");
-    startButton_ = makeButton(ids::kStartButton, "{", "startButton");
-    endButton_ = makeButton(ids::kEndButton, "}", "endButton");
-    ippNextButton_ = makeButton(ids::kIppNextButton, "=:", "ippNextButton");
-    ippBackButton_ = makeButton(ids::kIppBackButton, ":=", "ippBackButton");
-    lineNextButton_ = makeButton(ids::kLineNextButton, ">", "lineNextButton");
-    lineBackButton_ = makeButton(ids::kLineBackButton, "<", "lineBackButton");
+    clearButton_ = makeButton(ids::kClearButton, "CLR", "clearButton", "この画像の着手をすべて消します");
+    selUslButton_ = makeButton(ids::kSelUslButton, "SEL / USL", "selUslButton",
+                               "この画像を局面として使う (SEL) か使わない (USL) かを切り替えます (スペース)");
+    nextUslButton_ = makeButton(ids::kNextUslButton, "USL->", "nextUslButton", "この画像を USL にして次へ進みます (.)");
+    backButton_ = makeButton(ids::kBackButton, "<-", "backButton", "前の SEL 画像へ (←)");
+    nextButton_ = makeButton(ids::kNextButton, "->", "nextButton", "次の SEL 画像へ。着手がなければ変化から導きます (→)");
+    startButton_ = makeButton(ids::kStartButton, "{", "startButton", "開始局面へ");
+    endButton_ = makeButton(ids::kEndButton, "}", "endButton", "終了局面へ");
+    ippNextButton_ = makeButton(ids::kIppNextButton, "=:", "ippNextButton", "次の IPP 設定の画像へ");
+    ippBackButton_ = makeButton(ids::kIppBackButton, ":=", "ippBackButton", "前の IPP 設定の画像へ");
+    lineNextButton_ = makeButton(ids::kLineNextButton, ">", "lineNextButton", "一覧の次の行へ (↓)");
+    lineBackButton_ = makeButton(ids::kLineBackButton, "<", "lineBackButton", "一覧の前の行へ (↑)");
     positionSlider_ = new QSlider(Qt::Horizontal, this);
     positionSlider_->setObjectName("positionSlider");
     positionSlider_->setRange(0, 1000);
@@ -57,7 +59,10 @@ CkivoView::CkivoView(Prompter& prompter, QWidget* parent)
         hidden->setGeometry(0, 0, 0, 0);
     }
 
-    windows_ = std::make_unique<HighguiBoardWindows>(makeBackgroundImage());
+    // Until a project is open the windows say what to do first; the specified background
+    // image serves from then on.
+    windows_ = std::make_unique<HighguiBoardWindows>(
+        welcomePicture("ファイル → 新規作成 で写真のフォルダを選ぶか、\nファイル → 開く でプロジェクトを開いてください"));
     session_ = std::make_unique<Session>(*imageList_, prompter, *windows_, *this);
 
     Session& s = *session_;
@@ -85,9 +90,10 @@ CkivoView::~CkivoView() {
     removeClickHandler(*session_);
 }
 
-QPushButton* CkivoView::makeButton(int id, const char* caption, const char* name) {
+QPushButton* CkivoView::makeButton(int id, const char* caption, const char* name, const char* tip) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
+    button->setToolTip(tip);
     button->setProperty("controlId", id);
     button->setFocusPolicy(Qt::NoFocus);
     return button;

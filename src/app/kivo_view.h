@@ -51,7 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPushButton* makeButton(int id, const char* caption, const char* name);
+    QPushButton* makeButton(int id, const char* caption, const char* name, const char* tip);
     QCheckBox* makeCheck(int id, const char* caption, const char* name, int DisplayOptions::*option);
     bool routeKey(QObject* watched, QKeyEvent* key);
 

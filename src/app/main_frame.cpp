@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
@@ -21,12 +22,29 @@
 #include "ipp_setup/base_para_dialog.h"
 #include "ipp_setup/ipp_commands.h"
 #include "moves/game_range.h"
+#include "platform/screen_fit.h"
 
 namespace kivo {
 
 namespace {
 constexpr int kRecentFiles = 4;
 constexpr const char* kReady = "準備完了";
+
+constexpr const char* kOperationGuide =
+    "1. ファイル → 新規作成: 写真のフォルダの画像を1枚選ぶと、フォルダの写真 (*.jpg) がすべて一覧に入ります。\n"
+    "2. 編集 → ベースIPP設定: 盤の四隅の交点を左下・左上・右上・右下の順にクリックします"
+    " (「自動検出」で盤を探すこともできます)。\n"
+    "3. 編集 → 自動記録: 対局を自動で記録し、確認の要る画像を「要確認」に並べます。"
+    "一覧の画像を選ぶとその局面へ移ります。\n"
+    "    (セレクト処理と「->」で一手ずつ進めることもできます。)\n\n"
+    "着手の入力と修正\n"
+    "・「現局面」の交点を左クリックすると、その画像の着手に加わります。\n"
+    "・Backspace: 最後の着手を取り消します。 CLR: その画像の着手をすべて消します。\n"
+    "・直した画像から自動記録をやり直すと、その画像は直したまま残り、次の画像から記録されます。\n\n"
+    "キー\n"
+    "・← →: 前・次の SEL 画像 (「<-」「->」)   ↑ ↓: 一覧の前・次の行 (「<」「>」)\n"
+    "・スペース: SEL / USL の切り替え   . (ピリオド): USL にして次へ\n\n"
+    "最後に 編集 → 開始局面・終了局面 を確かめ、棋譜生成 で SGF ファイルに書き出します。";
 }  // namespace
 
 CMainFrame::CMainFrame(QSettings& settings, Prompter* prompter, FileDialogs* dialogs)
@@ -99,9 +117,27 @@ void CMainFrame::runAutoRecording() {
     s.refreshStatusLines();
     s.syncPositionSlider();
     if (summary.stopped) return;
-    const QRect frame = frameGeometry();
-    reviewPanel_->setGeometry(frame.right() + 12, std::max(frame.bottom() - 260, frame.top()), 380, 240);
-    reviewPanel_->showEntries(summary.review);
+    showReviewPanel();
+}
+
+void CMainFrame::showReviewPanel() {
+    // Under "前局面", which is half the height of "現局面": there the list covers no board.
+    constexpr QSize kPanelSize(380, 240);
+    const QWidget* previous = view_->boardWindows().windowWidget(BoardWindow::Previous);
+    const QRect beside = previous ? previous->frameGeometry() : frameGeometry();
+    const QRect wanted(QPoint(beside.left(), beside.bottom() + 12), kPanelSize);
+    reviewPanel_->setGeometry(fitInto(wanted, availableAround(wanted)));
+    reviewPanel_->showEntries(view_->session().reviewList);
+}
+
+void CMainFrame::showOperationGuide() {
+    QMessageBox guide(this);
+    guide.setObjectName("operationGuide");
+    guide.setWindowTitle("操作説明");
+    guide.setIcon(QMessageBox::Information);
+    guide.setText(kOperationGuide);
+    guide.setStandardButtons(QMessageBox::Ok);
+    guide.exec();
 }
 
 void CMainFrame::buildMenus() {
@@ -128,37 +164,43 @@ void CMainFrame::buildMenus() {
                [this] { close(); });
     rebuildRecentMenu();
 
+    // The specified texts of the 編集 and ジャンプ items, each with an access key beside it.
     QMenu* edit = menuBar()->addMenu("編集(&E)");
-    addCommand(edit, ids::kSetBaseIpp, "ベースIPP設定", "", [&view] { view.runSetBaseIpp(); });
-    addCommand(edit, ids::kSetAdditionalIpp, "追加IPP設定", "", [&view] { view.runSetAdditionalIpp(); });
-    addCommand(edit, ids::kDeleteIpp, "IPP削除", "", [&s] { deleteIpp(s); });
+    addCommand(edit, ids::kSetBaseIpp, "ベースIPP設定(&B)", "", [&view] { view.runSetBaseIpp(); });
+    addCommand(edit, ids::kSetAdditionalIpp, "追加IPP設定(&A)", "", [&view] { view.runSetAdditionalIpp(); });
+    addCommand(edit, ids::kDeleteIpp, "IPP削除(&D)", "", [&s] { deleteIpp(s); });
     edit->addSeparator();
-    addCommand(edit, ids::kSelectProcessing, "セレクト処理", "", [&view] { view.runSelectProcessing(); });
-    addCommand(edit, ids::kAutoRecord, "自動記録", "この画像から対局を自動で記録し、要確認の画像を一覧にします",
+    addCommand(edit, ids::kSelectProcessing, "セレクト処理(&S)", "", [&view] { view.runSelectProcessing(); });
+    addCommand(edit, ids::kAutoRecord, "自動記録(&R)", "この画像から対局を自動で記録し、要確認の画像を一覧にします",
                [this] { runAutoRecording(); });
-    addCommand(edit, ids::kGameInfo, "棋譜情報", "", [&doc] { doc.showGameInfo(); });
-    QMenu* start = edit->addMenu("開始局面");
-    addCommand(start, ids::kSetStart, "設定", "", [&s] { setGameStart(s); });
-    addCommand(start, ids::kClearStart, "解除", "", [&s] { clearGameStart(s); });
-    QMenu* end = edit->addMenu("終了局面");
-    addCommand(end, ids::kSetEnd, "設定", "", [&s] { setGameEnd(s); });
-    addCommand(end, ids::kClearEnd, "解除", "", [&s] { clearGameEnd(s); });
-    QMenu* deletion = edit->addMenu("手順削除");
-    addCommand(deletion, ids::kDeleteAllMoves, "全手順削除", "", [&s] { deleteAllMoves(s); });
-    addCommand(deletion, ids::kDeleteMovesFromHere, "以降の手順削除", "", [&s] { deleteMovesFromHere(s); });
+    addCommand(edit, ids::kShowReviewList, "要確認一覧(&V)", "自動記録が確認を求めた画像の一覧を表示します",
+               [this] { showReviewPanel(); });
+    addCommand(edit, ids::kGameInfo, "棋譜情報(&I)", "", [&doc] { doc.showGameInfo(); });
+    QMenu* start = edit->addMenu("開始局面(&T)");
+    addCommand(start, ids::kSetStart, "設定(&S)", "", [&s] { setGameStart(s); });
+    addCommand(start, ids::kClearStart, "解除(&C)", "", [&s] { clearGameStart(s); });
+    QMenu* end = edit->addMenu("終了局面(&N)");
+    addCommand(end, ids::kSetEnd, "設定(&S)", "", [&s] { setGameEnd(s); });
+    addCommand(end, ids::kClearEnd, "解除(&C)", "", [&s] { clearGameEnd(s); });
+    QMenu* deletion = edit->addMenu("手順削除(&M)");
+    addCommand(deletion, ids::kDeleteAllMoves, "全手順削除(&A)", "", [&s] { deleteAllMoves(s); });
+    addCommand(deletion, ids::kDeleteMovesFromHere, "以降の手順削除(&F)", "", [&s] { deleteMovesFromHere(s); });
     edit->addSeparator();
-    addCommand(edit, ids::kExportSgf, "棋譜生成", "", [&doc] { doc.exportSgf(); });
+    addCommand(edit, ids::kExportSgf, "棋譜生成(&G)", "", [&doc] { doc.exportSgf(); });
 
     QMenu* jump = menuBar()->addMenu("ジャンプ(&J)");
-    addCommand(jump, ids::kLastMove, "最終手へ", "", [&s] { lastMove(s); });
-    addCommand(jump, ids::kJumpToStart, "開始局面へ", "", [&s] { jumpToStart(s); });
-    addCommand(jump, ids::kJumpToEnd, "終了局面へ", "", [&s] { jumpToEnd(s); });
-    addCommand(jump, ids::kFirstImage, "先頭画像", "Listbox先頭へ", [&s] { firstImage(s); });
-    addCommand(jump, ids::kLastImage, "最終画像", "Listbox末尾へ", [&s] { lastImage(s); });
-    addCommand(jump, ids::kPreviousIpp, "前のIPP設定へ", "開始局面方向のIPP", [&s] { previousIppStart(s); });
-    addCommand(jump, ids::kNextIpp, "次のIPP設定へ", "終了局面方向のIPP", [&s] { nextIppStart(s); });
+    addCommand(jump, ids::kLastMove, "最終手へ(&L)", "", [&s] { lastMove(s); });
+    addCommand(jump, ids::kJumpToStart, "開始局面へ(&S)", "", [&s] { jumpToStart(s); });
+    addCommand(jump, ids::kJumpToEnd, "終了局面へ(&E)", "", [&s] { jumpToEnd(s); });
+    addCommand(jump, ids::kFirstImage, "先頭画像(&F)", "Listbox先頭へ", [&s] { firstImage(s); });
+    addCommand(jump, ids::kLastImage, "最終画像(&Z)", "Listbox末尾へ", [&s] { lastImage(s); });
+    addCommand(jump, ids::kPreviousIpp, "前のIPP設定へ(&P)", "開始局面方向のIPP", [&s] { previousIppStart(s); });
+    addCommand(jump, ids::kNextIpp, "次のIPP設定へ(&N)", "終了局面方向のIPP", [&s] { nextIppStart(s); });
 
     QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
+    addCommand(help, ids::kOperationGuide, "操作説明(&K)", "画像の選び方、着手の入力と修正の仕方", [this] {
+        showOperationGuide();
+    });
     addCommand(help, ids::kShowPhotoFolder, "編集対象フォルダ", "フォルダ情報", [&doc] { doc.showPhotoFolder(); });
     addCommand(help, ids::kAppAbout, "kivoについて", "プログラム情報、バージョン、著作権を表示します。", [this] {
         CAboutDlg about(this);
@@ -225,11 +267,9 @@ void CMainFrame::restorePlacement() {
     const int right = settings_.value("right", 0).toInt();
     const int bottom = settings_.value("bottom", 0).toInt();
     settings_.endGroup();
-    if (right <= left || bottom <= top) {
-        setGeometry(20, 20, 300, 540);
-    } else {
-        setGeometry(left, top, right - left, bottom - top);
-    }
+    const QRect wanted = right <= left || bottom <= top ? QRect(20, 20, 300, 540)
+                                                         : QRect(left, top, right - left, bottom - top);
+    setGeometry(fitInto(wanted, availableAround(wanted)));
 }
 
 void CMainFrame::savePlacement() {

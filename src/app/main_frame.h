@@ -51,6 +51,9 @@ private:
     void rebuildRecentMenu();
     void savePlacement();
     void runAutoRecording();
+    // The review list of the project, beside the board windows where it covers neither.
+    void showReviewPanel();
+    void showOperationGuide();
 
     QSettings& settings_;
     QtPrompter ownPrompter_;

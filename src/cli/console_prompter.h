@@ -16,7 +16,8 @@ public:
         std::cerr << text << (text.empty() || text.back() != '\n' ? "\n" : "");
         shown.push_back(text);
         switch (kind) {
-            case PromptKind::Ok: return PromptAnswer::Ok;
+            case PromptKind::Ok:
+            case PromptKind::Info: return PromptAnswer::Ok;
             case PromptKind::OkCancel: return PromptAnswer::Ok;
             case PromptKind::YesNo:
             case PromptKind::YesNoCancel: return PromptAnswer::Yes;

@@ -5,8 +5,11 @@
 #include <QCloseEvent>
 #include <QRect>
 #include <QWidget>
+#include <algorithm>
 
 #include <opencv2/highgui.hpp>
+
+#include "platform/screen_fit.h"
 
 namespace kivo {
 
@@ -30,7 +33,9 @@ const char* HighguiBoardWindows::windowId(BoardWindow window) {
 
 HighguiBoardWindows::HighguiBoardWindows(const cv::Mat& background) {
     for (BoardWindow window : {BoardWindow::Previous, BoardWindow::Current}) {
-        cv::namedWindow(windowId(window), cv::WINDOW_NORMAL);
+        // Without the expanded GUI: highgui's toolbar and status bar speak English and
+        // offer nothing the program's own controls do not.
+        cv::namedWindow(windowId(window), cv::WINDOW_NORMAL | cv::WINDOW_GUI_NORMAL);
         cv::setWindowProperty(windowId(window), cv::WND_PROP_FULLSCREEN, cv::WINDOW_NORMAL);
         cv::imshow(windowId(window), background);
     }
@@ -96,12 +101,19 @@ void HighguiBoardWindows::clearMouseHandler(BoardWindow window) {
 }
 
 void HighguiBoardWindows::placeBeside(const QRect& mainWindow) {
-    const int side = 684;
+    // On a small screen the boards shrink and overlap rather than leave the screen; the
+    // margins leave room for the window frames, which the sizes here do not include.
+    constexpr int kTitleRoom = 40;
+    constexpr int kBorderRoom = 16;
+    const QRect available = availableAround(mainWindow).adjusted(0, 0, -kBorderRoom, -kTitleRoom);
+    const int side = std::max(200, std::min(684, available.height()));
     const int x = mainWindow.right() + 12;
-    cv::resizeWindow(kCurrentId, side, side);
-    cv::resizeWindow(kPreviousId, side / 2, side / 2);
-    cv::moveWindow(kCurrentId, x, mainWindow.top());
-    cv::moveWindow(kPreviousId, x + side + 12, mainWindow.top());
+    const QRect current = fitInto(QRect(x, mainWindow.top(), side, side), available);
+    const QRect previous = fitInto(QRect(current.right() + 12, mainWindow.top(), side / 2, side / 2), available);
+    for (const auto& [id, place] : {std::pair{kCurrentId, current}, std::pair{kPreviousId, previous}}) {
+        cv::resizeWindow(id, place.width(), place.height());
+        cv::moveWindow(id, place.left(), place.top());
+    }
 }
 
 QWidget* HighguiBoardWindows::windowWidget(BoardWindow window) const {

@@ -24,7 +24,7 @@ public:
     void clearMouseHandler(BoardWindow window) override;
 
     // Puts "現局面" to the right of the main window and "前局面" to the right of it, each
-    // large enough for the 684 x 684 board.
+    // large enough for the 684 x 684 board where the screen has room, inside the screen.
     void placeBeside(const QRect& mainWindow);
     // Takes both windows off the screen when the program ends; they are destroyed with this object.
     void hideAll();

@@ -4,7 +4,7 @@ namespace kivo {
 
 PromptAnswer ScriptedPrompter::ask(PromptKind kind, const std::string& text) {
     shown_.push_back({kind, text});
-    if (kind == PromptKind::Ok) {
+    if (kind == PromptKind::Ok || kind == PromptKind::Info) {
         return PromptAnswer::Ok;
     }
     if (!answers_.empty()) {

@@ -1,5 +1,6 @@
-// The message boxes, all titled "kivo": OK with the warning icon, Yes/No and OK/Cancel with
-// the question icon, and the abort/ignore box of the colour check.
+// The message boxes, all titled "kivo": OK with the warning icon, OK with the information
+// icon for a success, Yes/No and OK/Cancel with the question icon, and the abort/ignore box
+// of the colour check.
 #pragma once
 
 #include <deque>
@@ -8,16 +9,17 @@
 
 namespace kivo {
 
-enum class PromptKind { Ok, YesNo, OkCancel, YesNoCancel, AbortIgnore };
+enum class PromptKind { Ok, Info, YesNo, OkCancel, YesNoCancel, AbortIgnore };
 enum class PromptAnswer { Ok, Cancel, Yes, No, Abort, Ignore };
 
 class Prompter {
 public:
     virtual ~Prompter() = default;
-    // Shows text and returns the button pressed; for Ok always Ok.
+    // Shows text and returns the button pressed; for Ok and Info always Ok.
     virtual PromptAnswer ask(PromptKind kind, const std::string& text) = 0;
 
     void warn(const std::string& text) { ask(PromptKind::Ok, text); }
+    void inform(const std::string& text) { ask(PromptKind::Info, text); }
     bool askYesNo(const std::string& text) { return ask(PromptKind::YesNo, text) == PromptAnswer::Yes; }
     bool askOkCancel(const std::string& text) {
         return ask(PromptKind::OkCancel, text) == PromptAnswer::Ok;

@@ -21,6 +21,10 @@ PromptAnswer QtPrompter::ask(PromptKind kind, const std::string& text) {
             box.setIcon(QMessageBox::Warning);
             box.setStandardButtons(QMessageBox::Ok);
             break;
+        case PromptKind::Info:
+            box.setIcon(QMessageBox::Information);
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
         case PromptKind::OkCancel:
             box.setIcon(QMessageBox::Warning);
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

@@ -12,6 +12,7 @@
 #include "model/game_info.h"
 #include "model/image_entry.h"
 #include "model/ipp_params.h"
+#include "model/review_list.h"
 #include "platform/board_windows.h"
 #include "platform/line_list.h"
 #include "platform/prompter.h"
@@ -77,6 +78,8 @@ struct Session {
     int missingOnOpen = 0;
     // The opened project file broke off inside its list: its last line may be cut short.
     bool listCutOnOpen = false;
+    // What the recordings asked the user to look at; saved beside the project.
+    std::vector<ReviewEntry> reviewList;
     int ippDialogTab = 0;  // 1 while the IPP dialog shows its grid page
     bool ippDialogOpen = false;  // the dialog owns "現局面"'s mouse: no board-click handler meanwhile
     cv::Mat ippPhoto;      // the photograph the IPP dialog previews

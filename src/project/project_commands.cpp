@@ -1,8 +1,11 @@
 #include "project/project_commands.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "analysis/position_display.h"
+#include "model/list_summary.h"
 #include "model/name_list.h"
 #include "moves/manual_move.h"
 #include "project/atomic_file.h"
@@ -28,6 +31,34 @@ void newProject(Session& session, const std::filesystem::path& folder) {
     // Every save would fail on such a name, or lose it: the user learns which were left out.
     for (const std::string& message : leftOutMessages(listing)) session.prompter.warn(message);
 }
+
+namespace {
+
+std::vector<ReviewEntry> readReviewListBeside(const std::filesystem::path& project, const std::vector<std::string>& lines) {
+    std::ifstream in(reviewListPathOf(project), std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> names;
+    for (const std::string& line : lines) {
+        const std::optional<ImageEntry> entry = tryParseLine(line);
+        names.push_back(entry ? entry->fileName : std::string());
+    }
+    return parseReviewList(text.str(), names);
+}
+
+// An empty list leaves no file: one left by an earlier save is removed.
+void writeReviewListBeside(const std::filesystem::path& project, const std::vector<ReviewEntry>& review) {
+    const std::filesystem::path path = reviewListPathOf(project);
+    if (!review.empty()) {
+        writeFileAtomically(path, formatReviewList(review));
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+
+}  // namespace
 
 bool openProject(Session& session, const std::filesystem::path& given) {
     // The photo folder is the project's folder, also when the project is named relatively.
@@ -63,6 +94,7 @@ bool openProject(Session& session, const std::filesystem::path& given) {
         session.prompter.warn("見つからない画像 " + std::to_string(contents.droppedPhotos.size()) +
                               " 枚を一覧から外しました: " + firstNames(contents.droppedPhotos));
     }
+    session.reviewList = readReviewListBeside(file, session.imageList.lines());
     if (session.imageList.empty()) {
         session.prompter.warn("kbqファイルと同じフォルダに画像ファイルがありません");
     } else {
@@ -78,6 +110,7 @@ bool openProject(Session& session, const std::filesystem::path& given) {
 bool saveProject(Session& session, const std::filesystem::path& file) {
     try {
         writeProjectFile(file, session.ippTable, session.gameInfo, session.imageList.lines());
+        writeReviewListBeside(file, session.reviewList);
     } catch (const std::runtime_error& error) {
         session.prompter.warn(error.what());
         return false;
@@ -97,12 +130,17 @@ bool checkExportable(Session& session) {
 SgfOutcome exportSgfTo(Session& session, const std::filesystem::path& out) {
     const SgfExport game{session.imageList, session.ippTable, session.gameInfo, session.photoFolder};
     try {
+        // The photograph of a mismatch is shown as navigation shows a line: with its previous
+        // photograph and its status lines, which stay so after the export.
         const SgfOutcome outcome = writeSgf(game, out, session.prompter, [&session](int line) {
             session.imageList.select(line);
+            session.syncPositionSlider();
+            session.previousIndex = session.nearestSelAbove(line);
             displayPosition(session, 1);
+            session.refreshStatusLines();
         });
         if (outcome == SgfOutcome::Written) {
-            session.prompter.warn("出力完了");
+            session.prompter.inform("出力完了");
         }
         return outcome;
     } catch (const SgfWriteError& error) {

@@ -306,6 +306,14 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     }
     std::stable_sort(summary.review.begin(), summary.review.end(),
                      [](const ReviewEntry& a, const ReviewEntry& b) { return a.line < b.line; });
+    // The project's list: what earlier runs left above this one, then this run's.
+    std::vector<ReviewEntry> kept;
+    for (const ReviewEntry& entry : session.reviewList) {
+        if (entry.line < from) kept.push_back(entry);
+    }
+    kept.insert(kept.end(), summary.review.begin(), summary.review.end());
+    if (formatReviewList(kept) != formatReviewList(session.reviewList)) session.modified = true;
+    session.reviewList = std::move(kept);
     if (anchor.startLine >= 0 && list.findPrefix("{") < 0) {
         rewrite(anchor.startLine, [](ImageEntry& entry) { entry.gameStart = 1; });
     }
@@ -318,12 +326,6 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     host.appendProgress(printfFormat("要確認 %d", static_cast<int>(summary.review.size())));
     if (!summary.unreadable.empty()) host.appendProgress(unreadableSummary(summary.unreadable));
     return summary;
-}
-
-std::string formatReviewList(const std::vector<ReviewEntry>& review) {
-    std::string text;
-    for (const ReviewEntry& entry : review) text += entry.fileName + "\t" + entry.reason + "\n";
-    return text;
 }
 
 }  // namespace kivo

@@ -9,18 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "model/review_list.h"
 #include "moves/select_processing.h"
 #include "platform/session.h"
 #include "recording/recording_options.h"
 
 namespace kivo {
-
-// A photograph the user should look at, and why (Japanese, short).
-struct ReviewEntry {
-    int line = 0;
-    std::string fileName;
-    std::string reason;
-};
 
 struct RecordingSummary {
     int photos = 0;      // lines decided
@@ -40,8 +34,5 @@ struct RecordingSummary {
 // cancelled run changes no line.
 RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& host,
                                   const RecordingOptions& options = {});
-
-// The review list as UTF-8 text: the photograph's file name, a tab, the reason, per line.
-std::string formatReviewList(const std::vector<ReviewEntry>& review);
 
 }  // namespace kivo

@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -134,13 +136,28 @@ TEST(PlacementTest, FirstStartAndRestoredRectangle) {
         CMainFrame frame(settings, &prompter, &dialogs);
         EXPECT_EQ(frame.geometry(), QRect(20, 20, 300, 540));
         frame.show();
-        frame.setGeometry(100, 50, 900, 800);
+        frame.setGeometry(60, 20, 420, 560);
         frame.close();
     }
     QSettings settings(file, QSettings::IniFormat);
-    EXPECT_EQ(settings.value("Window/right").toInt(), 1000);
-    CMainFrame again(settings, &prompter, &dialogs);
-    EXPECT_EQ(again.geometry(), QRect(100, 50, 900, 800));
+    EXPECT_EQ(settings.value("Window/right").toInt(), 480);
+    {
+        CMainFrame again(settings, &prompter, &dialogs);
+        EXPECT_EQ(again.geometry(), QRect(60, 20, 420, 560));
+    }
+    // A placement saved on a larger screen is brought onto this one, and so are the boards.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    settings.setValue("Window/left", screen.right() - 100);
+    settings.setValue("Window/top", 30);
+    settings.setValue("Window/right", screen.right() + 2000);
+    settings.setValue("Window/bottom", screen.bottom() + 900);
+    CMainFrame restored(settings, &prompter, &dialogs);
+    EXPECT_TRUE(screen.contains(restored.geometry())) << restored.geometry().x() << "," << restored.geometry().y();
+    for (BoardWindow window : {BoardWindow::Current, BoardWindow::Previous}) {
+        const QWidget* board = restored.view().boardWindows().windowWidget(window);
+        ASSERT_NE(board, nullptr);
+        EXPECT_TRUE(screen.contains(board->frameGeometry())) << board->frameGeometry().x() << "," << board->frameGeometry().width();
+    }
 }
 
 TEST(MenuEnablingTest, ShortcutKeysUseTheStateWhenPressed) {
