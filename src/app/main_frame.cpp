@@ -121,12 +121,18 @@ void CMainFrame::runAutoRecording() {
 }
 
 void CMainFrame::showReviewPanel() {
-    // Under "前局面", which is half the height of "現局面": there the list covers no board.
+    // Under "前局面", which is half the height of "現局面", else beside it or under this
+    // window: where the list covers no board if the screen has room for that.
     constexpr QSize kPanelSize(380, 240);
-    const QWidget* previous = view_->boardWindows().windowWidget(BoardWindow::Previous);
-    const QRect beside = previous ? previous->frameGeometry() : frameGeometry();
-    const QRect wanted(QPoint(beside.left(), beside.bottom() + 12), kPanelSize);
-    reviewPanel_->setGeometry(fitInto(wanted, availableAround(wanted)));
+    const QWidget* currentBoard = view_->boardWindows().windowWidget(BoardWindow::Current);
+    const QWidget* previousBoard = view_->boardWindows().windowWidget(BoardWindow::Previous);
+    const QRect current = currentBoard ? currentBoard->frameGeometry() : QRect();
+    const QRect previous = previousBoard ? previousBoard->frameGeometry() : frameGeometry();
+    const QRect frame = frameGeometry();
+    const std::vector<QRect> places = {QRect(QPoint(previous.left(), previous.bottom() + 12), kPanelSize),
+                                       QRect(QPoint(previous.right() + 12, previous.top()), kPanelSize),
+                                       QRect(QPoint(frame.left(), frame.bottom() + 12), kPanelSize)};
+    reviewPanel_->setGeometry(firstClearPlace(places, {current, previous}, availableAround(frame)));
     reviewPanel_->showEntries(view_->session().reviewList);
 }
 

@@ -15,6 +15,16 @@ QRect fitInto(const QRect& wanted, const QRect& available) {
     return fitted;
 }
 
+QRect firstClearPlace(const std::vector<QRect>& wanted, const std::vector<QRect>& keepClear, const QRect& available) {
+    for (const QRect& place : wanted) {
+        const QRect fitted = fitInto(place, available);
+        if (std::none_of(keepClear.begin(), keepClear.end(), [&](const QRect& kept) { return kept.intersects(fitted); })) {
+            return fitted;
+        }
+    }
+    return wanted.empty() ? QRect() : fitInto(wanted.front(), available);
+}
+
 QRect availableAround(const QRect& rect) {
     QScreen* best = QGuiApplication::primaryScreen();
     int most = 0;

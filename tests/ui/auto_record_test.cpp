@@ -1,5 +1,6 @@
 // "自動記録" as a user reaches it: the 編集 menu opened by its key, the command clicked,
 // the run started and closed in its dialog, and an entry of the review list clicked.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
@@ -88,6 +89,34 @@ TEST(AutoRecordTest, MenuCommandRecordsAndTheReviewListGoesToTheLine) {
     clickCentre(review->viewport(), review->visualItemRect(review->item(0)).center());
     const auto shown = std::find_if(frames.begin(), frames.end(), [](const render::Frame& frame) { return frame.moveNumber == 10; });
     EXPECT_EQ(s.imageList.current(), static_cast<int>(shown - frames.begin()));
+
+    // Closed, it comes back from 編集 → 要確認一覧.
+    auto* closeButton = f.frame->reviewPanel().findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+    ASSERT_NE(closeButton, nullptr);
+    clickCentre(closeButton, closeButton->rect().center());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !f.frame->reviewPanel().isVisible(); }));
+    auto reopen = [&f] {
+        QMenu* editMenu = testing_support::openMenu(*f.frame, "編集");
+        ASSERT_NE(editMenu, nullptr);
+        QAction* show = f.frame->action(ids::kShowReviewList);
+        clickCentre(editMenu, editMenu->actionGeometry(show).center());
+        ASSERT_TRUE(testing_support::waitUntil([&f] { return f.frame->reviewPanel().isVisible(); }));
+    };
+    reopen();
+    EXPECT_EQ(review->count(), 1);
+
+    // Saved with the project and read again when it is opened.
+    const std::filesystem::path project = photos / "game.kbq";
+    f.dialogs.answers.push_back(project);
+    ASSERT_TRUE(f.frame->document().saveAs());
+    EXPECT_TRUE(std::filesystem::exists(photos / "game.review.tsv"));
+    f.dialogs.answers.push_back(photos / "truth.txt");
+    f.frame->document().newProject();
+    EXPECT_TRUE(s.reviewList.empty());
+    ASSERT_TRUE(f.frame->document().open(project));
+    reopen();
+    ASSERT_EQ(review->count(), 1);
+    EXPECT_NE(review->item(0)->text().toStdString().find("2手以上の変化"), std::string::npos);
 }
 
 }  // namespace

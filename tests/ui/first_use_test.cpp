@@ -83,6 +83,7 @@ TEST(FirstUseTest, FromPhotographsToTheSgf) {
     f.frame->document().exportSgf();
     EXPECT_EQ(f.dialogs.proposals.back(), photos / "game.sgf");
     EXPECT_EQ(f.prompter.texts().back(), "出力完了");
+    EXPECT_EQ(f.prompter.shown().back().kind, PromptKind::Info);  // a success, not a warning
     const std::string sgf = testing_support::readText(f.folder.path() / "game.sgf");
     EXPECT_NE(sgf.find(";B[pd];W[dp];B[pp];W[dd];B[qf];W[nc];B[fq];W[cn];B[jj];W[jd]\r\n;B[jp];W[dj])"),
               std::string::npos)
