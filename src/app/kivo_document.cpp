@@ -49,23 +49,43 @@ void CkivoDoc::newProject() {
     proposeDetectedBaseIpp(session_);
 }
 
+namespace {
+
+// A new folder beside the video named after it: "match", or "match-2" and on when a run
+// before made that one.
+std::filesystem::path unusedFolderBeside(const std::filesystem::path& video) {
+    const std::filesystem::path first = video.parent_path() / video.stem();
+    std::error_code error;
+    std::filesystem::path candidate = first;
+    for (int n = 2; std::filesystem::exists(candidate, error); ++n) {
+        candidate = first;
+        candidate += "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+}  // namespace
+
 void CkivoDoc::newProjectFromVideo() {
     if (session_.modified && !session_.prompter.askYesNo("棋譜情報(kbq)データが未保存ですが良いですか")) {
         return;
     }
     const std::optional<std::filesystem::path> video = dialogs_.chooseVideo();
     if (!video) return;
-    const std::optional<std::filesystem::path> folder =
-        dialogs_.chooseFramesFolder(video->parent_path() / video->stem());
+    const std::optional<std::filesystem::path> folder = dialogs_.chooseFramesFolder(unusedFolderBeside(*video));
     if (!folder) return;
+    const std::optional<FrameChoice> choice = dialogs_.chooseFrames();
+    if (!choice) return;
     QProgressDialog progress("動画から画像を書き出しています", "キャンセル", 0, 0, dialogOwner_);
     progress.setObjectName("videoProgress");
     progress.setWindowTitle("動画から新規作成");
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
-    // Still frames only: most hands are left out before any analysis.
+    // Still frames leave most hands out before any analysis; an interval takes what a
+    // shaky video does not keep still.
     FrameExtractionOptions options;
-    options.stillOnly = true;
+    options.stillOnly = choice->stillOnly;
+    options.everySeconds = choice->everySeconds;
     const FrameExtraction result = extractFrames(*video, *folder, options, [&progress](int read, int total) {
         progress.setMaximum(total);
         progress.setValue(total > 0 ? std::min(read, total) : 0);
@@ -75,7 +95,14 @@ void CkivoDoc::newProjectFromVideo() {
     progress.close();
     if (result.cancelled) return;
     if (!result.problem.empty()) session_.prompter.warn(result.problem);
-    if (result.written + result.alreadyThere == 0) return;
+    if (result.written + result.alreadyThere == 0) {
+        if (result.problem.empty()) {
+            session_.prompter.warn(options.stillOnly ? "静止した場面が見つからず、写真を1枚も書き出せませんでした。"
+                                                       "一定の間隔で書き出してください"
+                                                     : "写真を1枚も書き出せませんでした");
+        }
+        return;
+    }
     kivo::newProject(session_, *folder);
     lock_.release();
     setPath(proposedDocumentPath(*folder), false);

@@ -6,6 +6,13 @@
 
 namespace kivo {
 
+// Which frames of a video become photographs: those of still stretches, or one every so
+// many seconds.
+struct FrameChoice {
+    bool stillOnly = true;
+    double everySeconds = 2.0;
+};
+
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
@@ -19,6 +26,8 @@ public:
     virtual std::optional<std::filesystem::path> chooseVideo() = 0;
     // The folder the video's photographs go into; proposed is a new folder beside the video.
     virtual std::optional<std::filesystem::path> chooseFramesFolder(const std::filesystem::path& proposed) = 0;
+    // Still frames or an interval; nothing when cancelled.
+    virtual std::optional<FrameChoice> chooseFrames() = 0;
 };
 
 }  // namespace kivo

@@ -1,6 +1,14 @@
 #include "platform/qt_file_dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace kivo {
 
@@ -62,6 +70,37 @@ std::optional<std::filesystem::path> QtFileDialogs::chooseFramesFolder(const std
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return chosen(dialog.selectedFiles().front());
+}
+
+std::optional<FrameChoice> QtFileDialogs::chooseFrames() {
+    QDialog dialog(owner_);
+    dialog.setObjectName("frameChoiceDialog");
+    dialog.setWindowTitle("動画から新規作成");
+    auto* still = new QRadioButton("静止した場面だけ (手が写っている場面を除きます)", &dialog);
+    auto* interval = new QRadioButton("一定の間隔で", &dialog);
+    auto* seconds = new QDoubleSpinBox(&dialog);
+    still->setObjectName("stillChoice");
+    interval->setObjectName("intervalChoice");
+    seconds->setObjectName("secondsChoice");
+    seconds->setRange(0.1, 3600.0);
+    seconds->setDecimals(1);
+    seconds->setValue(FrameChoice().everySeconds);
+    seconds->setSuffix(" 秒ごと");
+    still->setChecked(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText("キャンセル");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel("動画のどのフレームを写真にしますか", &dialog));
+    layout->addWidget(still);
+    auto* row = new QHBoxLayout;
+    row->addWidget(interval);
+    row->addWidget(seconds);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return FrameChoice{still->isChecked(), seconds->value()};
 }
 
 }  // namespace kivo

@@ -16,6 +16,7 @@ public:
     std::optional<std::filesystem::path> chooseSgfToSave(const std::filesystem::path& proposed) override;
     std::optional<std::filesystem::path> chooseVideo() override;
     std::optional<std::filesystem::path> chooseFramesFolder(const std::filesystem::path& proposed) override;
+    std::optional<FrameChoice> chooseFrames() override;
 
 private:
     QWidget* owner_;

@@ -31,6 +31,8 @@ public:
         return next();
     }
     std::optional<std::filesystem::path> chooseVideo() override { return next(); }
+    std::optional<FrameChoice> chooseFrames() override { return frameChoice; }
+    std::optional<FrameChoice> frameChoice = FrameChoice();
     std::optional<std::filesystem::path> chooseFramesFolder(const std::filesystem::path& proposed) override {
         proposals.push_back(proposed);
         return next();

@@ -60,6 +60,20 @@ TEST(VideoImportTest, MenuCommandMakesAProjectOfTheStillFrames) {
     EXPECT_FALSE(s.ippTable.baseIsSet());
     EXPECT_EQ(f.frame->document().title().toStdString(), "match");  // as New names it
     EXPECT_EQ(s.photoFolder, f.folder.path() / "match");
+
+    // The same video again: a new folder is proposed beside the first, and frames at an
+    // interval take more than the still stretches did.
+    f.dialogs.answers = {video, f.folder.path() / "match-2"};
+    f.dialogs.frameChoice = FrameChoice{false, 0.4};
+    f.prompter.queue(PromptAnswer::Yes);  // the new project of the first run is given up
+    f.prompter.queue(PromptAnswer::No);
+    menu = testing_support::openMenu(*f.frame, "ファイル");
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+    ASSERT_EQ(f.dialogs.proposals.size(), 2u);
+    EXPECT_EQ(f.dialogs.proposals[1], f.folder.path() / "match-2");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return s.photoFolder == f.folder.path() / "match-2"; }));
+    EXPECT_GT(s.imageList.count(), 10) << s.imageList.count();
 }
 
 }  // namespace
