@@ -1,5 +1,7 @@
 #include "video/stillness.h"
 
+#include <cmath>
+
 #include <opencv2/imgproc.hpp>
 
 namespace kivo {
@@ -13,6 +15,12 @@ constexpr int kChangedLevel = 25;
 // Still when at most this share of the picture changed between two samples: a hand or a
 // sleeve covers far more; a stone being set covers less, but a hand sets it.
 constexpr double kStillShare = 0.002;
+// A camera that moves farther than this share of the frame width between two looks is not still.
+constexpr double kMostShift = 0.1;
+// Below this many reduced pixels a shift is the estimate's own noise: the frame is left as it is.
+constexpr double kLeastShift = 0.25;
+// Blur (standard deviation, reduced pixels) before two aligned frames are compared.
+constexpr double kSoftening = 1.2;
 // A new stone changes about this share of the reduced frame, noise far less.
 constexpr double kNewContentShare = 0.0002;
 
@@ -27,9 +35,35 @@ cv::Mat smallGrey(const cv::Mat& frame) {
 }  // namespace
 
 double changedShare(const cv::Mat& a, const cv::Mat& b) {
-    cv::Mat difference;
-    cv::absdiff(a, b, difference);
-    return double(cv::countNonZero(difference > kChangedLevel)) / double(std::max<int>(1, static_cast<int>(a.total())));
+    if (a.size() != b.size()) return 1.0;
+    // A camera held by hand or on a loose stand moves a little, and auto exposure breathes:
+    // b is brought to a's brightness and place before the pixels are compared.
+    cv::Mat first, second;
+    a.convertTo(first, CV_32F);
+    b.convertTo(second, CV_32F);
+    const double meanFirst = cv::mean(first)[0], meanSecond = cv::mean(second)[0];
+    if (meanSecond > 1.0) second *= meanFirst / meanSecond;
+    cv::Mat window;
+    cv::createHanningWindow(window, first.size(), CV_32F);
+    const cv::Point2d shift = cv::phaseCorrelate(first, second, window);
+    const double limit = kMostShift * first.cols;
+    if (std::abs(shift.x) > limit || std::abs(shift.y) > limit) return 1.0;
+    if (std::abs(shift.x) > kLeastShift || std::abs(shift.y) > kLeastShift) {
+        const cv::Mat back = (cv::Mat_<double>(2, 3) << 1, 0, -shift.x, 0, 1, -shift.y);
+        cv::warpAffine(second, second, back, second.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    }
+    // Only where both frames saw the same part of the scene.
+    const int marginX = static_cast<int>(std::ceil(std::abs(shift.x))) + 1;
+    const int marginY = static_cast<int>(std::ceil(std::abs(shift.y))) + 1;
+    const cv::Rect common(marginX, marginY, first.cols - 2 * marginX, first.rows - 2 * marginY);
+    if (common.width <= 0 || common.height <= 0) return 1.0;
+    // What the estimate leaves of a shift is a fraction of a pixel at every edge: softened
+    // away, while a stone or a hand stays far above the noise.
+    cv::Mat softFirst, softSecond, difference;
+    cv::GaussianBlur(first(common), softFirst, cv::Size(5, 5), kSoftening);
+    cv::GaussianBlur(second(common), softSecond, cv::Size(5, 5), kSoftening);
+    cv::absdiff(softFirst, softSecond, difference);
+    return double(cv::countNonZero(difference > kChangedLevel)) / double(common.area());
 }
 
 bool showsSomethingNew(const cv::Mat& small, const cv::Mat& lastKeptSmall) {

@@ -43,7 +43,9 @@ private:
     size_t nextToJudge_ = 0;
 };
 
-// The share of pixels of two small grey frames that differ by more than the noise.
+// The share of pixels of two small grey frames that differ by more than the noise, once the
+// second is brought to the first one's brightness and place (a shaking camera, breathing
+// exposure); 1 when the camera moved too far to compare.
 double changedShare(const cv::Mat& a, const cv::Mat& b);
 
 // True when a still frame shows something the last one kept did not: a stone set while no

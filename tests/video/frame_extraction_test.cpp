@@ -116,6 +116,68 @@ TEST(FrameExtractionTest, ANewStoneWithoutSeenMotionIsKept) {
     EXPECT_EQ(result.written, 4);
 }
 
+// A phone held over the board: the picture shakes by up to half a spacing and the exposure
+// breathes, yet the board is still between the hands, and so are its frames.
+TEST(FrameExtractionTest, AShakingCameraWithBreathingExposureStillGivesTheStillFrames) {
+    TempFolder scratch("video-shake");
+    render::SeriesOptions options;
+    options.size = cv::Size(640, 480);
+    options.moveLimit = 4;
+    const std::vector<render::Frame> positions = render::planSeries(game(), options);
+    const std::filesystem::path video = scratch.path() / "phone.avi";
+    {
+        cv::VideoWriter writer(video.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), kFramesPerSecond, options.size);
+        ASSERT_TRUE(writer.isOpened());
+        cv::RNG random(7);
+        std::uint64_t seed = 1;
+        auto shaken = [&](const cv::Mat& frame) {
+            const double dx = random.uniform(-9.0, 9.0), dy = random.uniform(-9.0, 9.0);
+            const cv::Mat move = (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, dy);
+            cv::Mat out;
+            cv::warpAffine(frame, out, move, frame.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+            out.convertTo(out, -1, random.uniform(0.88, 1.12));
+            return out;
+        };
+        for (size_t p = 0; p < positions.size(); ++p) {
+            render::RenderOptions render = render::defaultOptions(options.size, seed);
+            for (int h = 0; p > 0 && h < kHandFrames; ++h) {
+                render.seed = ++seed;
+                render.hand = render::HandKind::Full;
+                writer.write(shaken(render::renderPhoto(positions[p].position, render)));
+            }
+            render.hand = render::HandKind::None;
+            for (int still = 0; still < kStillFrames; ++still) {
+                render.seed = ++seed;
+                writer.write(shaken(render::renderPhoto(positions[p].position, render)));
+            }
+        }
+    }
+    FrameExtractionOptions still;
+    still.stillOnly = true;
+    const FrameExtraction result = extractFrames(video, scratch.path() / "frames", still, nullptr);
+    EXPECT_TRUE(result.problem.empty()) << result.problem;
+    EXPECT_GE(result.written, 5);  // every position, none lost to the shaking
+    EXPECT_LE(result.written, 10);
+
+    // A video in which nothing is ever still writes nothing, and kivo-cli says why.
+    const std::filesystem::path restless = scratch.path() / "restless.avi";
+    {
+        cv::VideoWriter writer(restless.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), kFramesPerSecond,
+                               cv::Size(320, 240));
+        ASSERT_TRUE(writer.isOpened());
+        cv::RNG random(3);
+        for (int i = 0; i < 30; ++i) {
+            cv::Mat noise(240, 320, CV_8UC3);
+            random.fill(noise, cv::RNG::UNIFORM, 0, 255);
+            writer.write(noise);
+        }
+    }
+    const CliRun none = kivoCli("frames " + restless.string() + " " + (scratch.path() / "none").string() + " --still",
+                                scratch);
+    EXPECT_EQ(none.status, 1) << none.out;
+    EXPECT_NE(none.err.find("静止した場面が見つからず"), std::string::npos) << none.err;
+}
+
 TEST(FrameExtractionTest, EverySecondsSamplesByTheVideosTime) {
     TempFolder scratch("video-every");
     const std::filesystem::path video = scratch.path() / "plain.avi";
