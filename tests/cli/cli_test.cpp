@@ -413,6 +413,10 @@ TEST(CliTest, UsageAndInputErrors) {
         EXPECT_NE(run.err.find(c.messagePart), std::string::npos) << arguments << "\n" << run.err;
     }
     EXPECT_EQ(kivoCli("derive --help", scratch).status, 0);
+    // Usage errors speak English as command-line tools do; the help says so.
+    const CliRun help = kivoCli("--help", scratch);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage errors (exit 2) are in English"), std::string::npos) << help.out;
 }
 
 // The prefetching run must decide exactly as a plain sequential comparison does.

@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "analysis/photo_header.h"
 #include "render/photo_series.h"
 #include "support/cli_run.h"
 #include "support/test_paths.h"
@@ -176,6 +177,35 @@ TEST(FrameExtractionTest, AShakingCameraWithBreathingExposureStillGivesTheStillF
                                 scratch);
     EXPECT_EQ(none.status, 1) << none.out;
     EXPECT_NE(none.err.find("静止した場面が見つからず"), std::string::npos) << none.err;
+}
+
+// Killed at any moment, an extraction leaves whole photographs only: a frame goes to its
+// name when it is complete, so a later run never keeps a cut one.
+TEST(FrameExtractionTest, AKilledExtractionLeavesNoCutPhotograph) {
+    TempFolder scratch("video-kill");
+    const std::filesystem::path video = scratch.path() / "long.avi";
+    {
+        cv::VideoWriter writer(video.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10.0, cv::Size(1280, 960));
+        ASSERT_TRUE(writer.isOpened());
+        cv::RNG random(5);
+        for (int i = 0; i < 120; ++i) {
+            cv::Mat frame(960, 1280, CV_8UC3);
+            random.fill(frame, cv::RNG::UNIFORM, 0, 255);
+            writer.write(frame);
+        }
+    }
+    const std::filesystem::path folder = scratch.path() / "frames";
+    for (int delay : {150, 400, 700, 1000}) {
+        const std::string command = "timeout -s KILL " + std::to_string(delay / 1000.0) + " " + KIVO_CLI_PATH +
+                                    " frames " + video.string() + " " + folder.string() + " --every 0.1 >/dev/null 2>&1";
+        ASSERT_NE(std::system(command.c_str()), -1);
+        if (!std::filesystem::exists(folder)) continue;
+        for (const auto& item : std::filesystem::directory_iterator(folder)) {
+            const std::string name = item.path().filename().string();
+            if (name.size() < 4 || name.substr(name.size() - 4) != ".jpg") continue;
+            EXPECT_TRUE(jpegIsComplete(item.path())) << name << " after " << delay << " ms";
+        }
+    }
 }
 
 TEST(FrameExtractionTest, EverySecondsSamplesByTheVideosTime) {
