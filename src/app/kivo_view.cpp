@@ -62,7 +62,7 @@ CkivoView::CkivoView(Prompter& prompter, QWidget* parent)
     // Until a project is open the windows say what to do first; the specified background
     // image serves from then on.
     windows_ = std::make_unique<HighguiBoardWindows>(
-        welcomePicture("ファイル → 新規作成 で写真のフォルダを選ぶか、\nファイル → 開く でプロジェクトを開いてください"));
+        welcomePicture("ファイル → 新規作成 で\n写真のフォルダを選ぶか、\n\nファイル → 開く で\nプロジェクトを開いてください"));
     session_ = std::make_unique<Session>(*imageList_, prompter, *windows_, *this);
 
     Session& s = *session_;
