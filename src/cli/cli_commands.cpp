@@ -18,7 +18,10 @@
 #include "cli/cli_arguments.h"
 #include "cli/console_prompter.h"
 #include "cli/output_target.h"
+#include "cli/watch_loop.h"
 #include "ipp_setup/ipp_commands.h"
+#include "live/folder_watch.h"
+#include "live/live_follower.h"
 #include "model/ipp_limits.h"
 #include "model/list_summary.h"
 #include "moves/game_range.h"
@@ -447,6 +450,79 @@ const std::string kForceHelp =
     "  --force saves even when photographs of the project were not found (their lines are lost)\n"
     "  or when the project file broke off inside its list (its last line may be cut short)";
 
+// What kivo-cli watch says of a step: one line per move recorded and per entry to review.
+void printLiveStep(const LiveStep& step) {
+    for (const LiveMove& move : step.moves) {
+        std::cout << "着手 " << move.number << " " << (move.black ? "黒" : "白") << " " << sgfPoint(move.point) << " "
+                  << move.fileName << std::endl;
+    }
+    for (const ReviewEntry& entry : step.review) std::cout << "要確認 " << entry.fileName << " " << entry.reason << std::endl;
+}
+
+// Follows a folder while the game is played: the project is made from the first complete
+// photographs (or the one there is continued), and after each look that brought photographs
+// the project and the SGF are saved.
+int watchFolder(const fs::path& folder, const std::optional<IppSettings>& corners, const std::optional<std::string>& sgfOption,
+                const WatchLoopOptions& loop) {
+    const NewProjectPlace place = placeNewProject(folder, std::nullopt);
+    const fs::path sgf = sgfOption ? fs::path(*sgfOption) : place.folder / proposedSgfName(place.folder);
+    if (const std::optional<std::string> problem = outputPlaceProblem("--sgf", sgf)) throw InputError(*problem);
+    requireWritable("--sgf", sgf, place.ownFiles());
+    CliProject project;
+    std::vector<std::string> known;
+    if (fs::exists(place.file)) {
+        project.openToSave(place.file, false);
+        for (const std::string& line : project.list.lines()) {
+            if (const std::optional<ImageEntry> entry = tryParseLine(line)) known.push_back(entry->fileName);
+        }
+    } else {
+        project.takeLock(place.file);
+    }
+    FolderWatch watch(place.folder, known);
+    std::optional<LiveFollower> follower;
+    if (project.session.ippTable.baseIsSet()) follower.emplace(project.session);
+    std::cout << place.folder.string() << " を見ています (Ctrl+C で終わります)" << std::endl;
+    runWatchLoop(loop, [&] {
+        const std::vector<std::string> names = watch.completeSinceLastLook();
+        if (names.empty()) return false;
+        std::vector<std::string> toFollow = names;
+        if (!follower) {
+            // The board is looked for on the newest photograph until it is found.
+            if (project.list.empty()) {
+                newProject(project.session, place.folder, names);
+                project.file = place.file;
+            } else {
+                for (const std::string& name : names) project.list.append(newListLine(name));
+            }
+            toFollow.clear();
+            try {
+                IppSettings settings;
+                if (corners) settings = *corners;
+                else settings.detect = true;
+                setIpp(project, settings, std::to_string(project.list.count() - 1));
+            } catch (const InputError& error) {
+                std::cout << names.back() << ": " << error.what() << "。次の写真で探します" << std::endl;
+                return true;
+            }
+            follower.emplace(project.session);
+        }
+        const LiveStep step = follower->add(toFollow);
+        project.save();
+        if (project.list.findPrefix("{") >= 0) {
+            try {
+                writeRecordedSgf({project.list, project.session.ippTable, project.session.gameInfo, project.session.photoFolder},
+                                 sgf);
+            } catch (const SgfWriteError& error) {
+                throw InputError(error.what());
+            }
+        }
+        printLiveStep(step);
+        return true;
+    });
+    std::cout << "監視を終えました" << std::endl;
+    return 0;
+}
+
 struct Subcommand {
     std::string usage;
     std::set<std::string> values;
@@ -545,6 +621,20 @@ const std::map<std::string, Subcommand>& subcommands() {
               std::cout << status.position << "\n" << status.rangeCounts << "\n" << status.allCounts
                         << "\nIPP " << ipps << std::endl;
               return 0;
+          }}},
+        {"watch",
+         {"watch FOLDER [--corners X,Y X,Y X,Y X,Y] [--sgf OUT.sgf] [--idle SECONDS]\n"
+          "  follows a folder into which photographs arrive while the game is played: the project\n"
+          "  is made (the board found by itself unless --corners) or continued, and after every\n"
+          "  photograph the project and the SGF are saved and each move recorded is printed.\n"
+          "  Ctrl+C (SIGINT) or SIGTERM ends it after the photograph in hand; --idle ends it after\n"
+          "  SECONDS without a new photograph.",
+          {"--sgf", "--idle"}, {}, [](const Arguments& a) {
+              WatchLoopOptions loop;
+              if (const auto idle = a.value("--idle")) loop.idleSeconds = parseSeconds(*idle);
+              std::optional<IppSettings> corners;
+              if (!a.corners().empty()) corners = readIppSettings(a);
+              return watchFolder(a.positional(0, "FOLDER"), corners, a.value("--sgf"), loop);
           }}},
         {"frames",
          {"frames VIDEO FOLDER [--every SECONDS] [--still]\n"
@@ -652,8 +742,8 @@ int runSubcommand(const std::string& name, const std::vector<std::string>& args)
     if (arguments.positional().size() > command.positionals) {
         throw UsageError("unexpected argument \"" + arguments.positional()[command.positionals] + "\"");
     }
-    if (!arguments.corners().empty() && name != "ipp" && name != "auto") {
-        throw UsageError("--corners is an option of ipp and auto");
+    if (!arguments.corners().empty() && name != "ipp" && name != "auto" && name != "watch") {
+        throw UsageError("--corners is an option of ipp, auto and watch");
     }
     return command.run(arguments);
 }

@@ -15,9 +15,17 @@
 namespace kivo {
 
 void newProject(Session& session, const std::filesystem::path& folder) {
+    const PhotoListing listing = listPhotos(folder);
+    newProject(session, folder, listing.names);
+    // Every save would fail on such a name, or lose it: the user learns which were left out.
+    for (const std::string& message : leftOutMessages(listing)) session.prompter.warn(message);
+}
+
+void newProject(Session& session, const std::filesystem::path& folder, const std::vector<std::string>& names) {
     resetGameInfo(session.gameInfo);
     session.photoFolder = folder;
-    const PhotoListing listing = listPhotos(folder);
+    PhotoListing listing;
+    listing.names = names;
     const std::vector<std::string> lines = newProjectLines(listing);
     resetForProject(session);
     for (const std::string& line : lines) {
@@ -28,8 +36,6 @@ void newProject(Session& session, const std::filesystem::path& folder) {
     session.syncPositionSlider();
     session.refreshStatusLines();
     session.modified = true;
-    // Every save would fail on such a name, or lose it: the user learns which were left out.
-    for (const std::string& message : leftOutMessages(listing)) session.prompter.warn(message);
 }
 
 namespace {

@@ -11,6 +11,8 @@ namespace kivo {
 
 // Starts a project from the photographs of folder: every "*.jpg" becomes a USL line.
 void newProject(Session& session, const std::filesystem::path& folder);
+// The same with the photographs named, in that order (those complete so far, live).
+void newProject(Session& session, const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 // Opens a project file. A file that cannot be read or is malformed is reported through the
 // prompter and leaves the open project as it was; false then.

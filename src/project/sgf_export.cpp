@@ -105,6 +105,40 @@ std::vector<int> placedHandicapStones(const SgfExport& game, int start) {
     return static_cast<int>(black.size()) == stones ? black : std::vector<int>();
 }
 
+// Lines of the range that take part: SEL, parsed; an unreadable line takes no part.
+std::vector<std::pair<int, ImageEntry>> rangeLines(const LineList& lines, int start, int end) {
+    std::vector<std::pair<int, ImageEntry>> range;
+    if (start < 0 || end < start) return range;
+    for (int i = start; i <= end; ++i) {
+        ImageEntry entry;
+        try {
+            if (entry.parseLine(lines.text(i)) && entry.selected) range.emplace_back(i, entry);
+        } catch (const LineFormatError&) {
+        }
+    }
+    return range;
+}
+
+// The move nodes of the range, colours alternating from first, ten a line, and the closing ")".
+std::string moveNodes(const std::vector<std::pair<int, ImageEntry>>& range, int first) {
+    std::string text;
+    int colour = first;
+    int sinceBreak = 0;
+    for (const auto& [index, entry] : range) {
+        for (int k = 0; k < entry.moveCount; ++k) {
+            const int m = entry.moves[static_cast<size_t>(k)];
+            if (!isBoardPoint(m)) continue;  // only an edited project file holds such a move
+            text += std::string(";") + (colour == kColourBlack ? "B" : "W") + "[" + sgfPoint(m) + "]";
+            if (++sinceBreak == 10) {
+                text += "\n";
+                sinceBreak = 0;
+            }
+            colour = colour == kColourWhite ? kColourBlack : kColourWhite;
+        }
+    }
+    return text + ")\n";
+}
+
 std::string withCrLf(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 20);
@@ -199,19 +233,7 @@ SgfOutcome writeSgf(const SgfExport& game, const std::filesystem::path& out, Pro
     const int end = findRangeLine(game.lines, "}");
     std::string text = sgfRootProperties(game.gameInfo, placedHandicapStones(game, start));
 
-    // Lines of the range that take part: SEL, parsed; an unreadable line takes no part.
-    std::vector<std::pair<int, ImageEntry>> range;
-    if (start >= 0 && end >= start) {
-        for (int i = start; i <= end; ++i) {
-            ImageEntry entry;
-            try {
-                if (entry.parseLine(game.lines.text(i)) && entry.selected) {
-                    range.emplace_back(i, entry);
-                }
-            } catch (const LineFormatError&) {
-            }
-        }
-    }
+    const std::vector<std::pair<int, ImageEntry>> range = rangeLines(game.lines, start, end);
 
     bool first = true;
     int turn = kColourNone;
@@ -258,23 +280,23 @@ SgfOutcome writeSgf(const SgfExport& game, const std::filesystem::path& out, Pro
         }
     }
 
-    int colour = firstColour == kColourWhite ? kColourWhite : kColourBlack;
-    int sinceBreak = 0;
-    for (const auto& [index, entry] : range) {
-        for (int k = 0; k < entry.moveCount; ++k) {
-            const int m = entry.moves[static_cast<size_t>(k)];
-            if (!isBoardPoint(m)) continue;  // only an edited project file holds such a move
-            text += std::string(";") + (colour == kColourBlack ? "B" : "W") + "[" + sgfPoint(m) + "]";
-            if (++sinceBreak == 10) {
-                text += "\n";
-                sinceBreak = 0;
-            }
-            colour = colour == kColourWhite ? kColourBlack : kColourWhite;
-        }
-    }
-    text += ")\n";
+    text += moveNodes(range, firstColour == kColourWhite ? kColourWhite : kColourBlack);
     save(text);
     return SgfOutcome::Written;
+}
+
+void writeRecordedSgf(const SgfExport& game, const std::filesystem::path& out) {
+    const int start = findRangeLine(game.lines, "{");
+    const int end = findRangeLine(game.lines, "}");
+    std::string text = sgfRootProperties(game.gameInfo, placedHandicapStones(game, start));
+    // The recording plays white first exactly when it set a handicap.
+    text += moveNodes(rangeLines(game.lines, start, end),
+                      handicapStonesOf(game.gameInfo.handicap) > 0 ? kColourWhite : kColourBlack);
+    try {
+        writeFileAtomically(out, withCrLf(text));
+    } catch (const FileWriteError& error) {
+        throw SgfWriteError(std::string("file open error\n") + error.what());
+    }
 }
 
 }  // namespace kivo

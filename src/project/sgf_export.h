@@ -62,6 +62,11 @@ enum class SgfOutcome { Written, Aborted, Failed };
 SgfOutcome writeSgf(const SgfExport& game, const std::filesystem::path& out, Prompter& prompter,
                     const std::function<void(int)>& showLine);
 
+// The game as the automatic recording wrote it, without the colour check: the check reads
+// every photograph of the game, which a record that grows while it is played cannot afford
+// after each photograph. Throws SgfWriteError as writeSgf does; the old file stays then.
+void writeRecordedSgf(const SgfExport& game, const std::filesystem::path& out);
+
 // The default file name: the photo folder's name with ".sgf".
 std::string proposedSgfName(const std::filesystem::path& photoFolder);
 
