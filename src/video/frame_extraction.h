@@ -7,16 +7,9 @@
 #include <functional>
 #include <string>
 
-namespace kivo {
+#include "video/frame_keeper.h"
 
-struct FrameExtractionOptions {
-    double everySeconds = 2.0;  // at most one photograph per this many seconds of video
-    // Only frames taken while the picture is still (no motion against the frames around it
-    // for a short while); one is also kept at the start of every still stretch, so a position
-    // shown only briefly between two hands is not lost.
-    bool stillOnly = false;
-    int jpegQuality = 95;
-};
+namespace kivo {
 
 struct FrameExtraction {
     int written = 0;
@@ -33,9 +26,5 @@ struct FrameExtraction {
 FrameExtraction extractFrames(const std::filesystem::path& video, const std::filesystem::path& folder,
                               const FrameExtractionOptions& options,
                               const std::function<bool(int framesRead, int framesTotal)>& progress);
-
-// "KIVO_000123_00h12m05s.jpg": the frame number, then the time in the video. The new-project
-// listing's natural order keeps the frames in the order of the video.
-std::string frameFileName(int frameNumber, double seconds);
 
 }  // namespace kivo
