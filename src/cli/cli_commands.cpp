@@ -18,6 +18,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/console_prompter.h"
 #include "cli/output_target.h"
+#include "cli/live_source.h"
 #include "cli/watch_loop.h"
 #include "ipp_setup/ipp_commands.h"
 #include "live/folder_watch.h"
@@ -450,74 +451,99 @@ const std::string kForceHelp =
     "  --force saves even when photographs of the project were not found (their lines are lost)\n"
     "  or when the project file broke off inside its list (its last line may be cut short)";
 
-// What kivo-cli watch says of a step: one line per move recorded and per entry to review.
-void printLiveStep(const LiveStep& step) {
-    for (const LiveMove& move : step.moves) {
-        std::cout << "着手 " << move.number << " " << (move.black ? "黒" : "白") << " " << sgfPoint(move.point) << " "
-                  << move.fileName << std::endl;
+// The record of a game kept while it is played: the project is made from the first
+// photographs (or the one there is continued), and after every photograph taken in, the
+// project and the SGF are saved. watch and live feed it.
+class LiveRecorder {
+public:
+    LiveRecorder(const fs::path& folder, const std::optional<IppSettings>& corners, const std::optional<std::string>& sgf)
+        : place_(placeNewProject(folder, std::nullopt)), corners_(corners) {
+        sgf_ = sgf ? fs::path(*sgf) : place_.folder / proposedSgfName(place_.folder);
+        if (const std::optional<std::string> problem = outputPlaceProblem("--sgf", sgf_)) throw InputError(*problem);
+        requireWritable("--sgf", sgf_, place_.ownFiles());
+        if (fs::exists(place_.file)) {
+            project_.openToSave(place_.file, false);
+        } else {
+            project_.takeLock(place_.file);
+        }
+        if (project_.session.ippTable.baseIsSet()) follower_.emplace(project_.session);
     }
-    for (const ReviewEntry& entry : step.review) std::cout << "要確認 " << entry.fileName << " " << entry.reason << std::endl;
-}
 
-// Follows a folder while the game is played: the project is made from the first complete
-// photographs (or the one there is continued), and after each look that brought photographs
-// the project and the SGF are saved.
-int watchFolder(const fs::path& folder, const std::optional<IppSettings>& corners, const std::optional<std::string>& sgfOption,
-                const WatchLoopOptions& loop) {
-    const NewProjectPlace place = placeNewProject(folder, std::nullopt);
-    const fs::path sgf = sgfOption ? fs::path(*sgfOption) : place.folder / proposedSgfName(place.folder);
-    if (const std::optional<std::string> problem = outputPlaceProblem("--sgf", sgf)) throw InputError(*problem);
-    requireWritable("--sgf", sgf, place.ownFiles());
-    CliProject project;
-    std::vector<std::string> known;
-    if (fs::exists(place.file)) {
-        project.openToSave(place.file, false);
-        for (const std::string& line : project.list.lines()) {
-            if (const std::optional<ImageEntry> entry = tryParseLine(line)) known.push_back(entry->fileName);
+    const fs::path& folder() const { return place_.folder; }
+    // The photographs the project holds already.
+    std::vector<std::string> known() const {
+        std::vector<std::string> names;
+        for (const std::string& line : project_.list.lines()) {
+            if (const std::optional<ImageEntry> entry = tryParseLine(line)) names.push_back(entry->fileName);
         }
-    } else {
-        project.takeLock(place.file);
+        return names;
     }
-    FolderWatch watch(place.folder, known);
-    std::optional<LiveFollower> follower;
-    if (project.session.ippTable.baseIsSet()) follower.emplace(project.session);
-    std::cout << place.folder.string() << " を見ています (Ctrl+C で終わります)" << std::endl;
-    runWatchLoop(loop, [&] {
-        const std::vector<std::string> names = watch.completeSinceLastLook();
-        if (names.empty()) return false;
+
+    // Takes in complete photographs of the folder, in order.
+    void takeIn(const std::vector<std::string>& names) {
+        if (names.empty()) return;
         std::vector<std::string> toFollow = names;
-        if (!follower) {
-            // The board is looked for on the newest photograph until it is found.
-            if (project.list.empty()) {
-                newProject(project.session, place.folder, names);
-                project.file = place.file;
-            } else {
-                for (const std::string& name : names) project.list.append(newListLine(name));
-            }
-            toFollow.clear();
-            try {
-                IppSettings settings;
-                if (corners) settings = *corners;
-                else settings.detect = true;
-                setIpp(project, settings, std::to_string(project.list.count() - 1));
-            } catch (const InputError& error) {
-                std::cout << names.back() << ": " << error.what() << "。次の写真で探します" << std::endl;
-                return true;
-            }
-            follower.emplace(project.session);
+        if (!follower_) {
+            if (!findBoard(names)) return;
+            toFollow.clear();  // already lines of the project
         }
-        const LiveStep step = follower->add(toFollow);
-        project.save();
-        if (project.list.findPrefix("{") >= 0) {
+        const LiveStep step = follower_->add(toFollow);
+        project_.save();
+        if (project_.list.findPrefix("{") >= 0) {
             try {
-                writeRecordedSgf({project.list, project.session.ippTable, project.session.gameInfo, project.session.photoFolder},
-                                 sgf);
+                writeRecordedSgf({project_.list, project_.session.ippTable, project_.session.gameInfo,
+                                  project_.session.photoFolder},
+                                 sgf_);
             } catch (const SgfWriteError& error) {
                 throw InputError(error.what());
             }
         }
-        printLiveStep(step);
+        for (const LiveMove& move : step.moves) {
+            std::cout << "着手 " << move.number << " " << (move.black ? "黒" : "白") << " " << sgfPoint(move.point) << " "
+                      << move.fileName << std::endl;
+        }
+        for (const ReviewEntry& entry : step.review) std::cout << "要確認 " << entry.fileName << " " << entry.reason << std::endl;
+    }
+
+private:
+    // The base IPP from the corners given, or from the board found on the newest photograph;
+    // false while no board is found (the next photographs are tried).
+    bool findBoard(const std::vector<std::string>& names) {
+        if (project_.list.empty()) {
+            newProject(project_.session, place_.folder, names);
+            project_.file = place_.file;
+        } else {
+            for (const std::string& name : names) project_.list.append(newListLine(name));
+        }
+        try {
+            IppSettings settings;
+            if (corners_) settings = *corners_;
+            settings.detect = !corners_;
+            setIpp(project_, settings, std::to_string(project_.list.count() - 1));
+        } catch (const InputError& error) {
+            std::cout << names.back() << ": " << error.what() << "。次の写真で探します" << std::endl;
+            return false;
+        }
+        follower_.emplace(project_.session);
         return true;
+    }
+
+    NewProjectPlace place_;
+    std::optional<IppSettings> corners_;
+    fs::path sgf_;
+    CliProject project_;
+    std::optional<LiveFollower> follower_;
+};
+
+int watchFolder(const fs::path& folder, const std::optional<IppSettings>& corners, const std::optional<std::string>& sgf,
+                const WatchLoopOptions& loop) {
+    LiveRecorder recorder(folder, corners, sgf);
+    FolderWatch watch(recorder.folder(), recorder.known());
+    std::cout << recorder.folder().string() << " を見ています (Ctrl+C で終わります)" << std::endl;
+    runWatchLoop(loop, [&] {
+        const std::vector<std::string> names = watch.completeSinceLastLook();
+        recorder.takeIn(names);
+        return !names.empty();
     });
     std::cout << "監視を終えました" << std::endl;
     return 0;
@@ -636,6 +662,32 @@ const std::map<std::string, Subcommand>& subcommands() {
               if (!a.corners().empty()) corners = readIppSettings(a);
               return watchFolder(a.positional(0, "FOLDER"), corners, a.value("--sgf"), loop);
           }}},
+        {"live",
+         {"live SOURCE FOLDER [--corners X,Y X,Y X,Y X,Y] [--sgf OUT.sgf] [--realtime]\n"
+          "  records the game from a camera (/dev/video0), a stream (rtsp://..., or http://... MJPEG\n"
+          "  as phone camera apps serve it) or a video file: its still frames are written into\n"
+          "  FOLDER and followed as watch follows a folder. A stream that drops is opened again;\n"
+          "  the end of a file ends the run (--realtime reads it at its own pace).",
+          {"--sgf"}, {"--realtime"}, [](const Arguments& a) {
+              std::optional<IppSettings> corners;
+              if (!a.corners().empty()) corners = readIppSettings(a);
+              const fs::path folder = a.positional(1, "FOLDER");
+              std::error_code error;
+              fs::create_directories(folder, error);
+              if (error) throw InputError(folder.string() + " を作れません (" + error.message() + ")");
+              LiveRecorder recorder(folder, corners, a.value("--sgf"));
+              LiveSourceOptions options;
+              options.realtime = a.flag("--realtime");
+              std::cout << a.positional(0, "SOURCE") << " から記録します (Ctrl+C で終わります)" << std::endl;
+              const std::string problem = runLiveSource(a.positional(0, "SOURCE"), recorder.folder(), options,
+                                                        [&recorder](const std::vector<std::string>& names) {
+                                                            recorder.takeIn(names);
+                                                        });
+              if (!problem.empty()) throw InputError(problem);
+              std::cout << "記録を終えました" << std::endl;
+              return 0;
+          },
+          2}},
         {"frames",
          {"frames VIDEO FOLDER [--every SECONDS] [--still]\n"
           "  write frames of the video into FOLDER as photographs for a new project: one every\n"
@@ -742,8 +794,8 @@ int runSubcommand(const std::string& name, const std::vector<std::string>& args)
     if (arguments.positional().size() > command.positionals) {
         throw UsageError("unexpected argument \"" + arguments.positional()[command.positionals] + "\"");
     }
-    if (!arguments.corners().empty() && name != "ipp" && name != "auto" && name != "watch") {
-        throw UsageError("--corners is an option of ipp, auto and watch");
+    if (!arguments.corners().empty() && name != "ipp" && name != "auto" && name != "watch" && name != "live") {
+        throw UsageError("--corners is an option of ipp, auto, watch and live");
     }
     return command.run(arguments);
 }

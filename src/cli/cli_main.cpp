@@ -23,6 +23,7 @@ constexpr const char* kUsage =
     "  auto FOLDER [--corners X,Y X,Y X,Y X,Y] [--select] [--review FILE] [-o OUT.sgf] [--force]\n"
     "  corners PHOTO\n"
     "  watch FOLDER [--corners X,Y X,Y X,Y X,Y] [--sgf OUT.sgf] [--idle SECONDS]\n"
+    "  live SOURCE FOLDER [--corners X,Y X,Y X,Y X,Y] [--sgf OUT.sgf] [--realtime]\n"
     "  frames VIDEO FOLDER [--every SECONDS] [--still]\n"
     "exit status: 0 done, 1 failed, 2 usage error, 3 done but some photographs could not be read\n"
     "  (select, record and auto set them USL and name them), the SGF holds moves whose stone\n"

@@ -1,11 +1,24 @@
-// The loop of kivo-cli watch: a look at the folder a few times a second until SIGINT or
-// SIGTERM, or until nothing new came for a while. A signal ends the loop after the look in
-// hand, so the photograph being taken in is finished and saved.
+// The loops of kivo-cli watch and live: they run until SIGINT or SIGTERM, or until nothing
+// new came for a while. A signal ends a loop after the step in hand, so the photograph being
+// taken in is finished and saved.
 #pragma once
 
 #include <functional>
 
 namespace kivo::cli {
+
+// SIGINT and SIGTERM are noted, not obeyed, while one lives; handed back as they were after.
+class StopSignals {
+public:
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    static bool asked();
+    // Sleeps up to seconds, less when a signal comes.
+    static void pause(double seconds);
+};
 
 struct WatchLoopOptions {
     double lookEverySeconds = 0.2;
