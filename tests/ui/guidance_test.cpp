@@ -41,7 +41,10 @@ TEST(GuidanceTest, BoardWindowsShowAFirstStepAndNoHighguiBars) {
 
 TEST(GuidanceTest, TheOperationGuideOpensFromHelpAndControlsExplainThemselves) {
     testing_support::FrameFixture f;
+    // Wide enough that ヘルプ stands on the menu bar whatever the font, not in its overflow.
+    f.frame->resize(640, 540);
     f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
     QMenu* help = testing_support::openMenu(*f.frame, "ヘルプ");
     ASSERT_NE(help, nullptr);
     QAction* guide = f.frame->action(ids::kOperationGuide);
