@@ -38,6 +38,8 @@ constexpr int kAutoRecord = 32900;
 constexpr int kNewFromVideo = 32901;
 constexpr int kShowReviewList = 32902;
 constexpr int kOperationGuide = 32903;
+constexpr int kLiveRecord = 32904;
+constexpr int kStopLiveRecord = 32905;
 
 // Controls of the main view
 constexpr int kImageList = 2001;

@@ -140,6 +140,19 @@ bool CkivoDoc::open(const std::filesystem::path& given) {
     return true;
 }
 
+bool CkivoDoc::startLiveProject(const std::filesystem::path& folder) {
+    if (!saveModified()) return false;
+    std::filesystem::path file = proposedDocumentPath(folder);
+    file += ".kbq";
+    if (std::filesystem::exists(file)) return open(file);
+    std::optional<ProjectLock> lock = lockOrWarn(file);
+    if (!lock) return false;
+    kivo::newProject(session_, folder, {});
+    lock_ = std::move(*lock);
+    setPath(file, true);
+    return true;
+}
+
 bool CkivoDoc::save() {
     if (!hasFile_) return saveAs();
     return saveProject(session_, path_);

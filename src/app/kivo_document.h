@@ -27,6 +27,10 @@ public:
     void newProjectFromVideo();
     bool openWithDialog();
     bool open(const std::filesystem::path& file);
+    // The project of a folder whose photographs are still to come (ライブ記録): the one
+    // there is opened, or a new empty one is made with its file named, so it saves without
+    // asking. False when the user keeps the open project or the file is held elsewhere.
+    bool startLiveProject(const std::filesystem::path& folder);
     bool save();
     bool saveAs();
     void exportSgf();

@@ -15,6 +15,7 @@
 
 #include "app/about_dialog.h"
 #include "app/command_enabling.h"
+#include "app/live_recording.h"
 #include "app/navigation.h"
 #include "app/review_panel.h"
 #include "app/select_processing_dialog.h"
@@ -66,6 +67,10 @@ CMainFrame::CMainFrame(QSettings& settings, Prompter* prompter, FileDialogs* dia
     addDockWidget(Qt::RightDockWidgetArea, reviewPanel_);
     reviewPanel_->setFloating(true);
     reviewPanel_->hide();
+    live_ = new LiveRecording(view_->session(), *document_, this);
+    connect(live_, &LiveRecording::stepped, this, [this] {
+        if (!view_->session().reviewList.empty()) showReviewPanel();
+    });
     buildMenus();
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* pane = new QLabel(indicator, this);
@@ -156,6 +161,12 @@ void CMainFrame::buildMenus() {
         ->setShortcut(QKeySequence("Ctrl+N"));
     addCommand(fileMenu_, ids::kNewFromVideo, "動画から新規作成...", "動画から画像を書き出して新しいドキュメントを作成",
                [&doc] { doc.newProjectFromVideo(); });
+    addCommand(fileMenu_, ids::kLiveRecord, "ライブ記録...", "対局中に届く写真から棋譜を記録し続けます",
+               [this] { startLiveRecording(); });
+    addCommand(fileMenu_, ids::kStopLiveRecord, "ライブ記録を停止", "ライブ記録を終えます", [this] {
+        live_->stop();
+        updateCommandStates();
+    });
     addCommand(fileMenu_, ids::kFileOpen, "開く(&O)...", "既存のドキュメントを開く", [&doc] { doc.openWithDialog(); })
         ->setShortcut(QKeySequence("Ctrl+O"));
     addCommand(fileMenu_, ids::kFileSave, "上書き保存(&S)", "作業中のドキュメントを上書きして保存", [&doc] { doc.save(); })
@@ -233,6 +244,16 @@ void CMainFrame::updateCommandStates() {
     for (const auto& [id, action] : actions_) {
         action->setEnabled(isCommandEnabled(view_->session(), id));
     }
+    action(ids::kLiveRecord)->setEnabled(!live_->running());
+    action(ids::kStopLiveRecord)->setEnabled(live_->running());
+}
+
+void CMainFrame::startLiveRecording() {
+    const std::optional<LiveSourceChoice> choice = dialogs_.chooseLiveSource();
+    if (!choice) return;
+    const std::filesystem::path folder = std::filesystem::absolute(choice->folder).lexically_normal();
+    live_->start(choice->source, folder);
+    updateCommandStates();
 }
 
 void CMainFrame::updateTitle() { setWindowTitle(document_->title() + " - kivo"); }
@@ -295,6 +316,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    live_->stop();
     savePlacement();
     event->accept();
     // The board windows are top-level windows of their own: while they show, closing the

@@ -19,6 +19,7 @@ class QSettings;
 namespace kivo {
 
 class IppDialog;
+class LiveRecording;
 class ReviewPanel;
 
 class CMainFrame : public QMainWindow {
@@ -54,6 +55,7 @@ private:
     // The review list of the project, beside the board windows where it covers neither.
     void showReviewPanel();
     void showOperationGuide();
+    void startLiveRecording();
 
     QSettings& settings_;
     QtPrompter ownPrompter_;
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<CkivoDoc> document_;
     std::unique_ptr<IppDialog> ippDialog_;
     ReviewPanel* reviewPanel_;
+    LiveRecording* live_;
     std::map<int, QAction*> actions_;
     QMenu* fileMenu_ = nullptr;
     QAction* recentSeparator_ = nullptr;

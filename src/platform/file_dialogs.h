@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace kivo {
 
@@ -11,6 +12,13 @@ namespace kivo {
 struct FrameChoice {
     bool stillOnly = true;
     double everySeconds = 2.0;
+};
+
+// What ライブ記録 follows: a folder photographs arrive in, or a camera (/dev/videoN) or a
+// stream address whose still frames are written into folder.
+struct LiveSourceChoice {
+    std::string source;
+    std::filesystem::path folder;
 };
 
 class FileDialogs {
@@ -28,6 +36,8 @@ public:
     virtual std::optional<std::filesystem::path> chooseFramesFolder(const std::filesystem::path& proposed) = 0;
     // Still frames or an interval; nothing when cancelled.
     virtual std::optional<FrameChoice> chooseFrames() = 0;
+    // The source of ライブ記録; nothing when cancelled.
+    virtual std::optional<LiveSourceChoice> chooseLiveSource() = 0;
 };
 
 }  // namespace kivo

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -101,6 +102,42 @@ std::optional<FrameChoice> QtFileDialogs::chooseFrames() {
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return FrameChoice{still->isChecked(), seconds->value()};
+}
+
+std::optional<LiveSourceChoice> QtFileDialogs::chooseLiveSource() {
+    QDialog dialog(owner_);
+    dialog.setObjectName("liveSourceDialog");
+    dialog.setWindowTitle("ライブ記録");
+    auto* source = new QLineEdit(&dialog);
+    source->setObjectName("liveSource");
+    source->setPlaceholderText("写真が届くフォルダ、カメラ (/dev/video0) または http:// rtsp:// のアドレス");
+    auto* folder = new QLineEdit(&dialog);
+    folder->setObjectName("liveFolder");
+    folder->setPlaceholderText("カメラやストリームの写真を置くフォルダ");
+    auto* browse = new QPushButton("フォルダを選ぶ...", &dialog);
+    QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, source] {
+        const QString chosen = QFileDialog::getExistingDirectory(&dialog, "写真が届くフォルダ");
+        if (!chosen.isEmpty()) source->setText(chosen);
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText("キャンセル");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel("記録する対局の写真はどこから届きますか", &dialog));
+    auto* row = new QHBoxLayout;
+    row->addWidget(source);
+    row->addWidget(browse);
+    layout->addLayout(row);
+    layout->addWidget(folder);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || source->text().trimmed().isEmpty()) return std::nullopt;
+    LiveSourceChoice choice;
+    choice.source = source->text().trimmed().toStdString();
+    // A folder is followed where it is; a camera's frames go where the user said.
+    choice.folder = folder->text().trimmed().isEmpty() ? std::filesystem::path(choice.source)
+                                                       : std::filesystem::path(folder->text().trimmed().toStdString());
+    return choice;
 }
 
 }  // namespace kivo

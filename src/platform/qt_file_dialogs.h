@@ -17,6 +17,7 @@ public:
     std::optional<std::filesystem::path> chooseVideo() override;
     std::optional<std::filesystem::path> chooseFramesFolder(const std::filesystem::path& proposed) override;
     std::optional<FrameChoice> chooseFrames() override;
+    std::optional<LiveSourceChoice> chooseLiveSource() override;
 
 private:
     QWidget* owner_;

@@ -32,6 +32,8 @@ public:
     }
     std::optional<std::filesystem::path> chooseVideo() override { return next(); }
     std::optional<FrameChoice> chooseFrames() override { return frameChoice; }
+    std::optional<LiveSourceChoice> chooseLiveSource() override { return liveSource; }
+    std::optional<LiveSourceChoice> liveSource;
     std::optional<FrameChoice> frameChoice = FrameChoice();
     std::optional<std::filesystem::path> chooseFramesFolder(const std::filesystem::path& proposed) override {
         proposals.push_back(proposed);
