@@ -32,6 +32,7 @@
 #include "project/project_lock.h"
 #include "project/project_commands.h"
 #include "recording/auto_recording.h"
+#include "recording/photo_reading.h"
 #include "video/frame_extraction.h"
 
 namespace kivo::cli {
@@ -732,6 +733,29 @@ const std::map<std::string, Subcommand>& subcommands() {
               std::cout << formatCorners(board->corners) << std::endl;
               return 0;
           }}},
+        {"read",
+         {"read PHOTO [--corners X,Y X,Y X,Y X,Y]\n"
+          "  prints the position the reading sees on the photograph: 19 lines of 19 characters,\n"
+          "  '.' empty, 'X' black, 'O' white, the first line from the top-left corner to the\n"
+          "  top-right one. Without --corners the board is found by itself.",
+          {}, {}, [](const Arguments& a) {
+              const fs::path photoPath = a.positional(0, "PHOTO");
+              const cv::Mat photo = loadPhoto(photoPath.parent_path().empty() ? fs::path(".") : photoPath.parent_path(),
+                                              photoPath.filename().string());
+              if (photo.empty()) throw InputError(photoPath.string() + " を読み込めません");
+              std::array<cv::Point2f, 4> corners;
+              if (!a.corners().empty()) {
+                  corners = parseCorners(a.corners());
+              } else if (const std::optional<DetectedBoard> board = detectBoardCorners(photo)) {
+                  corners = board->corners;
+              } else {
+                  throw InputError("盤を検出できませんでした");
+              }
+              const std::optional<std::array<Stone, kIntersections>> position = readPhotoPosition(photo, corners);
+              if (!position) throw InputError("四隅の点から盤を正せません");
+              std::cout << formatPosition(*position) << std::flush;
+              return 0;
+          }}},
         {"auto",
          {"auto FOLDER [--corners X,Y X,Y X,Y X,Y] [--select] [--review FILE] [-o OUT.sgf] [--force]\n"
           "  a new project, its base IPP, the game recorded and written as SGF in one go. Without\n"
@@ -794,8 +818,9 @@ int runSubcommand(const std::string& name, const std::vector<std::string>& args)
     if (arguments.positional().size() > command.positionals) {
         throw UsageError("unexpected argument \"" + arguments.positional()[command.positionals] + "\"");
     }
-    if (!arguments.corners().empty() && name != "ipp" && name != "auto" && name != "watch" && name != "live") {
-        throw UsageError("--corners is an option of ipp, auto, watch and live");
+    if (!arguments.corners().empty() && name != "ipp" && name != "auto" && name != "watch" && name != "live" &&
+        name != "read") {
+        throw UsageError("--corners is an option of ipp, auto, watch, live and read");
     }
     return command.run(arguments);
 }

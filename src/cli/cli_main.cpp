@@ -22,6 +22,7 @@ constexpr const char* kUsage =
     "  status PROJECT\n"
     "  auto FOLDER [--corners X,Y X,Y X,Y X,Y] [--select] [--review FILE] [-o OUT.sgf] [--force]\n"
     "  corners PHOTO\n"
+    "  read PHOTO [--corners X,Y X,Y X,Y X,Y]\n"
     "  watch FOLDER [--corners X,Y X,Y X,Y X,Y] [--sgf OUT.sgf] [--idle SECONDS]\n"
     "  live SOURCE FOLDER [--corners X,Y X,Y X,Y X,Y] [--sgf OUT.sgf] [--realtime]\n"
     "  frames VIDEO FOLDER [--every SECONDS] [--still]\n"

@@ -92,6 +92,15 @@ std::pair<float, float> twoMeans(const std::vector<float>& values, float low, fl
                                                                  : std::pair<float, float>{lowPrior, static_cast<float>(mean)};
 }
 
+// 1.48 times the median absolute deviation: the standard deviation of the bulk of the
+// values (the empty intersections), which the stones among them hardly move.
+float robustSpread(std::vector<float> values) {
+    if (values.empty()) return 0.0f;
+    const float centre = median(values);
+    for (float& v : values) v = std::abs(v - centre);
+    return 1.4826f * median(values);
+}
+
 }  // namespace
 
 BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const RecordingOptions& options) {
@@ -144,16 +153,21 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
     ReadingCalibration calibration;
     std::tie(calibration.blackCentre, calibration.lightCentre) =
         twoMeans(light, options.blackPrior, options.emptyPrior, options.minClusterPoints);
-    std::vector<float> saturation;
+    std::vector<float> saturation, lightAboveBlack;
     for (const BoardFeatures* photo : photos) {
         for (int k = 0; k < kIntersections; ++k) {
             if (photo->lightRatio[static_cast<size_t>(k)] >= calibration.blackCut()) {
                 saturation.push_back(photo->saturationRatio[static_cast<size_t>(k)]);
+                lightAboveBlack.push_back(photo->lightRatio[static_cast<size_t>(k)]);
             }
         }
     }
     std::tie(calibration.whiteCentre, calibration.emptyCentre) =
         twoMeans(saturation, options.whitePrior, options.emptyPrior, options.minClusterPoints);
+    std::tie(calibration.emptyLightCentre, calibration.whiteLightCentre) =
+        twoMeans(lightAboveBlack, options.emptyPrior, options.whiteLightPrior, options.minClusterPoints);
+    calibration.lightSpread = robustSpread(lightAboveBlack);
+    calibration.saturationSpread = robustSpread(saturation);
     return calibration;
 }
 
@@ -161,7 +175,12 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
                        const RecordingOptions& options) {
     BoardReading reading;
     const float blackGap = calibration.lightCentre - calibration.blackCentre;
-    const float whiteGap = calibration.emptyCentre - calibration.whiteCentre;
+    const float whiteGap = calibration.whiteLightCentre - calibration.emptyLightCentre;
+    // Each cue counts only beyond the scatter of the empty intersections.
+    const float lightCut = std::max(calibration.whiteLightCut(),
+                                    calibration.emptyLightCentre + options.whiteOutlier * calibration.lightSpread);
+    const float saturationCut = std::min(calibration.whiteCut(),
+                                         calibration.emptyCentre - options.whiteOutlier * calibration.saturationSpread);
     for (size_t k = 0; k < kIntersections; ++k) {
         const float light = features.lightRatio[k];
         const float saturation = features.saturationRatio[k];
@@ -170,9 +189,11 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
             reading.doubtful[k] = calibration.blackCut() - light < options.doubtMargin * blackGap;
             continue;
         }
-        reading.stones[k] = saturation < calibration.whiteCut() ? Stone::White : Stone::Empty;
+        const bool white = light >= lightCut || saturation < saturationCut;
+        reading.stones[k] = white ? Stone::White : Stone::Empty;
         reading.doubtful[k] = light - calibration.blackCut() < options.doubtMargin * blackGap ||
-                              std::abs(saturation - calibration.whiteCut()) < options.doubtMargin * whiteGap;
+                              (!white && (lightCut - light < options.doubtMargin * whiteGap ||
+                                          saturation - saturationCut < options.doubtMargin * whiteGap));
     }
     return reading;
 }

@@ -40,8 +40,17 @@ struct ReadingCalibration {
     float lightCentre = 1.0f;  // lightness ratio of everything that is not black
     float whiteCentre = 0.2f;  // saturation ratio
     float emptyCentre = 1.0f;  // saturation ratio
+    // A white stone stands out from the wood by lightness (it is brighter) or by colour (it
+    // is greyer); on a pale, grey board only the first holds, under glare only the second.
+    float whiteLightCentre = 1.35f;  // lightness ratio
+    float emptyLightCentre = 1.0f;   // lightness ratio
+    // How far empty intersections scatter (robust standard deviations): a camera's noise
+    // and a board's grain; a white stone must stand out of that, not only pass a cut.
+    float lightSpread = 0.0f;
+    float saturationSpread = 0.0f;
     float blackCut() const { return (blackCentre + lightCentre) / 2; }
     float whiteCut() const { return (whiteCentre + emptyCentre) / 2; }
+    float whiteLightCut() const { return (emptyLightCentre + whiteLightCentre) / 2; }
 };
 
 ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& photos,

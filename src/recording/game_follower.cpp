@@ -15,25 +15,44 @@ using Wood = std::array<WoodSample, kWoodSamples>;
 // A wood sample darker than this is off the photograph or in deep shadow: it says nothing.
 constexpr float kDarkWood = 8.0f;
 
-// Wood samples that changed against ref beyond what the overall light explains: a hand,
-// an arm, a sleeve or a shadow over the board.
+// Wood samples that changed against ref beyond what the overall light and colour explain
+// (auto exposure and white balance move every sample alike): a hand, an arm, a sleeve or a
+// shadow over the board. Something over the board covers neighbouring samples; a sample
+// that changed alone is a camera's noise or a stone's top leaning over it, and is left out.
 std::vector<int> woodDeviations(const Wood& wood, const Wood& ref, const RecordingOptions& options) {
-    std::vector<float> ratios;
+    std::vector<float> ratios, shifts;
     for (size_t s = 0; s < wood.size(); ++s) {
-        if (ref[s].lightness > kDarkWood) ratios.push_back(wood[s].lightness / ref[s].lightness);
+        if (ref[s].lightness <= kDarkWood) continue;
+        ratios.push_back(wood[s].lightness / ref[s].lightness);
+        shifts.push_back(wood[s].saturation - ref[s].saturation);
     }
     if (ratios.empty()) return {};
-    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
-    std::nth_element(ratios.begin(), middle, ratios.end());
-    const float gain = *middle;
-    std::vector<int> deviating;
+    auto median = [](std::vector<float>& values) {
+        const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        return *middle;
+    };
+    const float gain = median(ratios);
+    const float shift = median(shifts);
+    std::array<bool, kWoodSamples> changed{};
     for (size_t s = 0; s < wood.size(); ++s) {
         if (ref[s].lightness <= kDarkWood) continue;
         const float light = wood[s].lightness / (gain * ref[s].lightness) - 1.0f;
-        const float saturation = wood[s].saturation - ref[s].saturation;
-        if (std::abs(light) > options.woodLightTolerance || std::abs(saturation) > options.woodSaturationTolerance) {
-            deviating.push_back(static_cast<int>(s));
+        const float saturation = wood[s].saturation - ref[s].saturation - shift;
+        changed[s] = std::abs(light) > options.woodLightTolerance || std::abs(saturation) > options.woodSaturationTolerance;
+    }
+    constexpr int kSide = kBoardLines + 1;
+    std::vector<int> deviating;
+    for (int s = 0; s < kWoodSamples; ++s) {
+        if (!changed[static_cast<size_t>(s)]) continue;
+        const int row = s / kSide, col = s % kSide;
+        bool neighbour = false;
+        for (int r = std::max(row - 1, 0); r <= std::min(row + 1, kSide - 1) && !neighbour; ++r) {
+            for (int c = std::max(col - 1, 0); c <= std::min(col + 1, kSide - 1); ++c) {
+                if ((r != row || c != col) && changed[static_cast<size_t>(r * kSide + c)]) neighbour = true;
+            }
         }
+        if (neighbour) deviating.push_back(s);
     }
     return deviating;
 }

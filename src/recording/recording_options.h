@@ -15,6 +15,8 @@ struct RecordingOptions {
     float blackPrior = 0.3f;       // lightness ratio of a black stone to the wood
     float emptyPrior = 1.0f;       // lightness and saturation ratio of an empty intersection
     float whitePrior = 0.2f;       // saturation ratio of a white stone to the wood
+    float whiteLightPrior = 1.35f;  // lightness ratio of a white stone to the wood
+    float whiteOutlier = 4.0f;      // spreads of the empty intersections a white stone stands out by
     int minClusterPoints = 12;     // fewer samples than this leave a cluster at its prior
     int calibrationPhotos = 40;    // photographs of a stretch the calibration looks at
     float doubtMargin = 0.12f;     // closer to a cut than this share of the gap is doubtful
