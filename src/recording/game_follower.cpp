@@ -15,33 +15,68 @@ using Wood = std::array<WoodSample, kWoodSamples>;
 // A wood sample darker than this is off the photograph or in deep shadow: it says nothing.
 constexpr float kDarkWood = 8.0f;
 
-// Wood samples that changed against ref beyond what the overall light and colour explain
-// (auto exposure and white balance move every sample alike): a hand, an arm, a sleeve or a
-// shadow over the board. Something over the board covers neighbouring samples; a sample
-// that changed alone is a camera's noise or a stone's top leaning over it, and is left out.
+// A plane a + b x + c y through values at sample positions, fitted by least squares with the
+// values far off it left out in rounds: how the light or the colour changed smoothly over
+// the board (a lamp, a window, auto exposure), which no hand does.
+struct Plane {
+    double a = 0, b = 0, c = 0;
+    double at(double x, double y) const { return a + b * x + c * y; }
+};
+
+Plane fitPlane(const std::vector<cv::Point2d>& where, const std::vector<double>& values, double keepWithin) {
+    Plane plane;
+    std::vector<bool> kept(values.size(), true);
+    for (int round = 0; round < 3; ++round) {
+        cv::Mat normal = cv::Mat::zeros(3, 3, CV_64F), right = cv::Mat::zeros(3, 1, CV_64F);
+        int used = 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (!kept[i]) continue;
+            const double row[3] = {1.0, where[i].x, where[i].y};
+            for (int p = 0; p < 3; ++p) {
+                for (int q = 0; q < 3; ++q) normal.at<double>(p, q) += row[p] * row[q];
+                right.at<double>(p) += row[p] * values[i];
+            }
+            ++used;
+        }
+        cv::Mat solution;
+        if (used < 3 || !cv::solve(normal, right, solution, cv::DECOMP_SVD)) break;
+        plane = {solution.at<double>(0), solution.at<double>(1), solution.at<double>(2)};
+        for (size_t i = 0; i < values.size(); ++i) {
+            kept[i] = std::abs(values[i] - plane.at(where[i].x, where[i].y)) <= keepWithin;
+        }
+    }
+    return plane;
+}
+
+// Wood samples that changed against ref beyond what the light and colour explain (auto
+// exposure, white balance and a lamp move the samples smoothly over the board): a hand, an
+// arm, a sleeve or a shadow over it. Something over the board covers neighbouring samples;
+// a sample that changed alone is a camera's noise or a stone's top leaning over it, and is
+// left out.
 std::vector<int> woodDeviations(const Wood& wood, const Wood& ref, const RecordingOptions& options) {
-    std::vector<float> ratios, shifts;
-    for (size_t s = 0; s < wood.size(); ++s) {
-        if (ref[s].lightness <= kDarkWood) continue;
-        ratios.push_back(wood[s].lightness / ref[s].lightness);
-        shifts.push_back(wood[s].saturation - ref[s].saturation);
-    }
-    if (ratios.empty()) return {};
-    auto median = [](std::vector<float>& values) {
-        const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-        std::nth_element(values.begin(), middle, values.end());
-        return *middle;
-    };
-    const float gain = median(ratios);
-    const float shift = median(shifts);
-    std::array<bool, kWoodSamples> changed{};
-    for (size_t s = 0; s < wood.size(); ++s) {
-        if (ref[s].lightness <= kDarkWood) continue;
-        const float light = wood[s].lightness / (gain * ref[s].lightness) - 1.0f;
-        const float saturation = wood[s].saturation - ref[s].saturation - shift;
-        changed[s] = std::abs(light) > options.woodLightTolerance || std::abs(saturation) > options.woodSaturationTolerance;
-    }
     constexpr int kSide = kBoardLines + 1;
+    std::vector<cv::Point2d> where;
+    std::vector<double> lightChange, colourChange;
+    for (int s = 0; s < kWoodSamples; ++s) {
+        if (ref[static_cast<size_t>(s)].lightness <= kDarkWood || wood[static_cast<size_t>(s)].lightness <= 0) continue;
+        where.emplace_back(double(s % kSide) / kSide, double(s / kSide) / kSide);
+        lightChange.push_back(std::log(wood[static_cast<size_t>(s)].lightness / ref[static_cast<size_t>(s)].lightness));
+        colourChange.push_back(wood[static_cast<size_t>(s)].saturation - ref[static_cast<size_t>(s)].saturation);
+    }
+    if (where.empty()) return {};
+    const Plane light = fitPlane(where, lightChange, 2 * std::log1p(options.woodLightTolerance));
+    const Plane colour = fitPlane(where, colourChange, 2 * options.woodSaturationTolerance);
+    std::array<bool, kWoodSamples> changed{};
+    for (int s = 0; s < kWoodSamples; ++s) {
+        const WoodSample& now = wood[static_cast<size_t>(s)];
+        const WoodSample& before = ref[static_cast<size_t>(s)];
+        if (before.lightness <= kDarkWood || now.lightness <= 0) continue;
+        const double x = double(s % kSide) / kSide, y = double(s / kSide) / kSide;
+        const double lightOff = std::exp(std::log(now.lightness / before.lightness) - light.at(x, y)) - 1.0;
+        const double colourOff = now.saturation - before.saturation - colour.at(x, y);
+        changed[static_cast<size_t>(s)] =
+            std::abs(lightOff) > options.woodLightTolerance || std::abs(colourOff) > options.woodSaturationTolerance;
+    }
     std::vector<int> deviating;
     for (int s = 0; s < kWoodSamples; ++s) {
         if (!changed[static_cast<size_t>(s)]) continue;
