@@ -15,6 +15,18 @@ using Wood = std::array<WoodSample, kWoodSamples>;
 // A wood sample darker than this is off the photograph or in deep shadow: it says nothing.
 constexpr float kDarkWood = 8.0f;
 
+// How much lighter wood is than ref overall: the median ratio of their samples.
+float lightGain(const Wood& wood, const Wood& ref) {
+    std::vector<float> ratios;
+    for (size_t s = 0; s < wood.size(); ++s) {
+        if (ref[s].lightness > kDarkWood) ratios.push_back(wood[s].lightness / ref[s].lightness);
+    }
+    if (ratios.empty()) return 1.0f;
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    return *middle;
+}
+
 // A plane a + b x + c y through values at sample positions, fitted by least squares with the
 // values far off it left out in rounds: how the light or the colour changed smoothly over
 // the board (a lamp, a window, auto exposure), which no hand does.
@@ -57,7 +69,15 @@ std::vector<int> woodDeviations(const Wood& wood, const Wood& ref, const Recordi
     constexpr int kSide = kBoardLines + 1;
     std::vector<cv::Point2d> where;
     std::vector<double> lightChange, colourChange;
+    // The ring of samples outside the outer lines lies on the board's edge on a thin board
+    // seen from low, half on the cloth: its changes are the camera's, and a hand that
+    // reaches the board crosses the inner samples as well.
+    auto inside = [](int s) {
+        const int row = s / kSide, col = s % kSide;
+        return row > 0 && row < kSide - 1 && col > 0 && col < kSide - 1;
+    };
     for (int s = 0; s < kWoodSamples; ++s) {
+        if (!inside(s)) continue;
         if (ref[static_cast<size_t>(s)].lightness <= kDarkWood || wood[static_cast<size_t>(s)].lightness <= 0) continue;
         where.emplace_back(double(s % kSide) / kSide, double(s / kSide) / kSide);
         lightChange.push_back(std::log(wood[static_cast<size_t>(s)].lightness / ref[static_cast<size_t>(s)].lightness));
@@ -70,7 +90,7 @@ std::vector<int> woodDeviations(const Wood& wood, const Wood& ref, const Recordi
     for (int s = 0; s < kWoodSamples; ++s) {
         const WoodSample& now = wood[static_cast<size_t>(s)];
         const WoodSample& before = ref[static_cast<size_t>(s)];
-        if (before.lightness <= kDarkWood || now.lightness <= 0) continue;
+        if (!inside(s) || before.lightness <= kDarkWood || now.lightness <= 0) continue;
         const double x = double(s % kSide) / kSide, y = double(s / kSide) / kSide;
         const double lightOff = std::exp(std::log(now.lightness / before.lightness) - light.at(x, y)) - 1.0;
         const double colourOff = now.saturation - before.saturation - colour.at(x, y);
@@ -138,9 +158,11 @@ private:
             for (int s : deviating) {
                 if (std::find(changed.begin(), changed.end(), s) != changed.end()) return false;
             }
-            // A relative check beside the tolerances: the sample must hold its own value.
+            // A relative check beside the tolerances: the sample must hold its own value, under
+            // the light of the later photograph (auto exposure moves every sample alike).
+            const float gain = lightGain(at(j).features.wood, at(i).features.wood);
             for (int s : deviating) {
-                const float before = at(i).features.wood[static_cast<size_t>(s)].lightness;
+                const float before = gain * at(i).features.wood[static_cast<size_t>(s)].lightness;
                 const float after = at(j).features.wood[static_cast<size_t>(s)].lightness;
                 if (std::abs(after - before) > options_.persistTolerance * std::max(before, kDarkWood)) return false;
             }
