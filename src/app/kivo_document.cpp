@@ -128,9 +128,14 @@ bool CkivoDoc::open(const std::filesystem::path& given) {
     // A project named relative to the working folder ("kivo game.kbq") is kept by its full
     // path: its folder is the photo folder, and the recent-file list must find it again.
     const std::filesystem::path file = std::filesystem::absolute(given).lexically_normal();
+    return takeUnderLock(file, [this, &file] { return openProject(session_, file); });
+}
+
+bool CkivoDoc::takeUnderLock(const std::filesystem::path& file, const std::function<bool()>& act) {
     std::optional<ProjectLock> lock = lockOrWarn(file);
     if (!lock) return false;
-    if (!openProject(session_, file)) {
+    if (!act()) {
+        // The project open here stays as it was, with its own lock.
         if (file == path_) lock_ = std::move(*lock);
         return false;
     }
@@ -164,16 +169,7 @@ bool CkivoDoc::saveAs() {
     const std::optional<std::filesystem::path> chosen = dialogs_.chooseProjectToSave(proposed);
     if (!chosen) return false;
     const std::filesystem::path file = std::filesystem::absolute(*chosen).lexically_normal();
-    std::optional<ProjectLock> lock = lockOrWarn(file);
-    if (!lock) return false;
-    if (!saveProject(session_, file)) {
-        if (file == path_) lock_ = std::move(*lock);
-        return false;
-    }
-    lock_ = std::move(*lock);
-    setPath(file, true);
-    emit opened(QString::fromStdString(file.string()));
-    return true;
+    return takeUnderLock(file, [this, &file] { return saveProject(session_, file); });
 }
 
 void CkivoDoc::exportSgf() {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <functional>
 
 #include "platform/file_dialogs.h"
 #include "platform/session.h"
@@ -47,6 +48,9 @@ private:
     void setPath(const std::filesystem::path& path, bool hasFile);
     // The lock of file, or a refusal shown to the user (nothing then).
     std::optional<ProjectLock> lockOrWarn(const std::filesystem::path& file);
+    // Opens or saves file by act under its lock; on success file is the document's, with
+    // its lock kept.
+    bool takeUnderLock(const std::filesystem::path& file, const std::function<bool()>& act);
 
     Session& session_;
     FileDialogs& dialogs_;

@@ -37,27 +37,6 @@ constexpr double kFramesPerSecond = 10.0;
 constexpr int kHandFrames = 4;
 constexpr int kStillFrames = 15;
 
-// The frames of a filmed game: each position still for a while, a hand between them.
-std::vector<cv::Mat> filmedGame(const render::GameRecord& game, const render::SeriesOptions& options) {
-    std::vector<cv::Mat> frames;
-    std::uint64_t seed = 1;
-    const std::vector<render::Frame> positions = render::planSeries(game, options);
-    for (size_t p = 0; p < positions.size(); ++p) {
-        render::RenderOptions render = render::defaultOptions(options.size, seed);
-        for (int h = 0; p > 0 && h < kHandFrames; ++h) {
-            render.seed = ++seed;
-            render.hand = render::HandKind::Full;
-            frames.push_back(render::renderPhoto(positions[p].position, render));
-        }
-        render.hand = render::HandKind::None;
-        for (int s = 0; s < kStillFrames; ++s) {
-            render.seed = ++seed;
-            frames.push_back(render::renderPhoto(positions[p].position, render));
-        }
-    }
-    return frames;
-}
-
 // An MJPEG stream over HTTP on loopback, as phone camera apps serve one: the frames at about
 // fps, then the connection closes.
 class MjpegServer {
@@ -133,7 +112,7 @@ TEST(LiveTest, AGameIsRecordedFromAnMjpegStream) {
     options.size = cv::Size(800, 600);
     options.moveLimit = 6;
     const render::GameRecord game = someGame();
-    MjpegServer server(filmedGame(game, options), kFramesPerSecond);
+    MjpegServer server(render::filmFrames(game, options, kHandFrames, kStillFrames), kFramesPerSecond);
     // The user stops the run with Ctrl+C once the game is over.
     const fs::path sgf = scratch.path() / "game" / "game.sgf";
     const std::string expected = render::sgfMoveNodes(game, options.moveLimit) + ")";
@@ -174,7 +153,7 @@ TEST(LiveTest, AVideoFileIsReadToItsEnd) {
     {
         cv::VideoWriter writer(video.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), kFramesPerSecond, options.size);
         ASSERT_TRUE(writer.isOpened());
-        for (const cv::Mat& frame : filmedGame(game, options)) writer.write(frame);
+        for (const cv::Mat& frame : render::filmFrames(game, options, kHandFrames, kStillFrames)) writer.write(frame);
     }
     const CliRun run = kivoCli("live " + video.string() + " " + (scratch.path() / "out").string(), scratch);
     ASSERT_EQ(run.status, 0) << run.err << run.out;

@@ -198,4 +198,24 @@ std::vector<Frame> writeSeries(const GameRecord& game, const SeriesOptions& opti
     return frames;
 }
 
+std::vector<cv::Mat> filmFrames(const GameRecord& game, const SeriesOptions& options, int handFrames, int stillFrames) {
+    std::vector<cv::Mat> frames;
+    std::uint64_t seed = 1;
+    const std::vector<Frame> positions = planSeries(game, options);
+    for (size_t p = 0; p < positions.size(); ++p) {
+        RenderOptions render = defaultOptions(options.size, seed);
+        for (int h = 0; p > 0 && h < handFrames; ++h) {
+            render.seed = ++seed;
+            render.hand = HandKind::Full;
+            frames.push_back(renderPhoto(positions[p].position, render));
+        }
+        render.hand = HandKind::None;
+        for (int s = 0; s < stillFrames; ++s) {
+            render.seed = ++seed;
+            frames.push_back(renderPhoto(positions[p].position, render));
+        }
+    }
+    return frames;
+}
+
 }  // namespace kivo::render

@@ -59,6 +59,11 @@ std::vector<Frame> writeSeries(const GameRecord& game, const SeriesOptions& opti
 // Where the outer intersections lie in a frame showing moveNumber moves.
 std::array<cv::Point2f, 4> frameCorners(const SeriesOptions& options, int moveNumber);
 
+// The frames of the game as a camera films it: each position alone for stillFrames frames,
+// a hand moving over the board for handFrames frames before every position but the first.
+// Every frame has its own noise.
+std::vector<cv::Mat> filmFrames(const GameRecord& game, const SeriesOptions& options, int handFrames, int stillFrames);
+
 // Renders one frame of a series as an 8-bit BGR photograph.
 cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
                     const SeriesOptions& options);

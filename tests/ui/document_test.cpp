@@ -12,17 +12,20 @@
 namespace kivo {
 namespace {
 
+// folder/g.kbq with a base IPP and lines, beside one photograph a.jpg.
+void writeProject(const std::filesystem::path& folder, const std::vector<std::string>& lines) {
+    std::filesystem::create_directories(folder);
+    testing_support::writeFlatBoardPhoto(folder / "a.jpg", {{72, 'B'}});
+    testing_support::SessionFixture maker;
+    maker.setBaseIpp();
+    maker.lines(lines);
+    ASSERT_TRUE(saveProject(maker.session, folder / "g.kbq"));
+}
+
 TEST(DocumentTest, AProjectNamedRelativelyIsKeptByItsFullPath) {
     testing_support::FrameFixture f;
     const std::filesystem::path folder = f.folder.path() / "game";
-    std::filesystem::create_directories(folder);
-    testing_support::writeFlatBoardPhoto(folder / "a.jpg", {{72, 'B'}});
-    {
-        testing_support::SessionFixture maker;
-        maker.setBaseIpp();
-        maker.lines({"{}   a.jpg; 0; 1,  72,;", "     gone.jpg; 0; 1,  73,;"});
-        ASSERT_TRUE(saveProject(maker.session, folder / "g.kbq"));
-    }
+    writeProject(folder, {"{}   a.jpg; 0; 1,  72,;", "     gone.jpg; 0; 1,  73,;"});
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     const bool opened = f.frame->document().open("g.kbq");
@@ -46,14 +49,7 @@ TEST(DocumentTest, AProjectNamedRelativelyIsKeptByItsFullPath) {
 TEST(DocumentTest, AnOpenProjectIsHeldAgainstOtherWriters) {
     testing_support::FrameFixture f;
     const std::filesystem::path folder = f.folder.path() / "game";
-    std::filesystem::create_directories(folder);
-    testing_support::writeFlatBoardPhoto(folder / "a.jpg", {{72, 'B'}});
-    {
-        testing_support::SessionFixture maker;
-        maker.setBaseIpp();
-        maker.lines({"{}   a.jpg; 0; 1,  72,;"});
-        ASSERT_TRUE(saveProject(maker.session, folder / "g.kbq"));
-    }
+    writeProject(folder, {"{}   a.jpg; 0; 1,  72,;"});
     auto openThroughTheMenu = [&f, &folder] {
         f.dialogs.answers.push_back(folder / "g.kbq");
         QMenu* menu = testing_support::openMenu(*f.frame, "ファイル");

@@ -33,25 +33,11 @@ render::GameRecord game() {
 }
 
 // The game as a camera films it: each position alone for a while, then a hand moving over the
-// board while the next stone is set. Every frame has its own noise.
+// board while the next stone is set.
 void filmGame(const std::filesystem::path& video, const render::SeriesOptions& options) {
-    const std::vector<render::Frame> positions = render::planSeries(game(), options);
     cv::VideoWriter writer(video.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), kFramesPerSecond, options.size);
     ASSERT_TRUE(writer.isOpened());
-    std::uint64_t seed = 1;
-    for (size_t p = 0; p < positions.size(); ++p) {
-        render::RenderOptions render = render::defaultOptions(options.size, seed);
-        for (int h = 0; p > 0 && h < kHandFrames; ++h) {
-            render.seed = ++seed;
-            render.hand = render::HandKind::Full;
-            writer.write(render::renderPhoto(positions[p].position, render));
-        }
-        render.hand = render::HandKind::None;
-        for (int s = 0; s < kStillFrames; ++s) {
-            render.seed = ++seed;
-            writer.write(render::renderPhoto(positions[p].position, render));
-        }
-    }
+    for (const cv::Mat& frame : render::filmFrames(game(), options, kHandFrames, kStillFrames)) writer.write(frame);
 }
 
 TEST(FrameExtractionTest, StillFramesOfAFilmedGameRecordItsMoves) {
