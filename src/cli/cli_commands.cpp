@@ -720,10 +720,11 @@ const std::map<std::string, Subcommand>& subcommands() {
           },
           2}},
         {"corners",
-         {"corners PHOTO\n"
+         {"corners PHOTO [--confidence]\n"
           "  find the board on the photograph and print its four corner intersections in picking\n"
-          "  order (bottom-left, top-left, top-right, bottom-right) as X,Y X,Y X,Y X,Y",
-          {}, {}, [](const Arguments& a) {
+          "  order (bottom-left, top-left, top-right, bottom-right) as X,Y X,Y X,Y X,Y; with\n"
+          "  --confidence, then the finder's confidence (0 to 1) on a line of its own",
+          {}, {"--confidence"}, [](const Arguments& a) {
               const fs::path photoPath = a.positional(0, "PHOTO");
               const cv::Mat photo = loadPhoto(photoPath.parent_path().empty() ? fs::path(".") : photoPath.parent_path(),
                                               photoPath.filename().string());
@@ -731,6 +732,9 @@ const std::map<std::string, Subcommand>& subcommands() {
               const std::optional<DetectedBoard> board = detectBoardCorners(photo);
               if (!board) throw InputError("盤を検出できませんでした");
               std::cout << formatCorners(board->corners) << std::endl;
+              if (a.flag("--confidence")) {
+                  std::cout << std::fixed << std::setprecision(2) << board->confidence << std::defaultfloat << std::endl;
+              }
               return 0;
           }}},
         {"read",

@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "  export PROJECT [-o OUT.sgf] [--on-mismatch ignore|abort]\n"
     "  status PROJECT\n"
     "  auto FOLDER [--corners X,Y X,Y X,Y X,Y] [--select] [--review FILE] [-o OUT.sgf] [--force]\n"
-    "  corners PHOTO\n"
+    "  corners PHOTO [--confidence]\n"
     "  read PHOTO [--corners X,Y X,Y X,Y X,Y]\n"
     "  watch FOLDER [--corners X,Y X,Y X,Y X,Y] [--sgf OUT.sgf] [--idle SECONDS]\n"
     "  live SOURCE FOLDER [--corners X,Y X,Y X,Y X,Y] [--sgf OUT.sgf] [--realtime]\n"

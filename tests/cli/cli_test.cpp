@@ -111,6 +111,13 @@ TEST_F(CliGameTest, TheBoardIsFoundWithoutCorners) {
         EXPECT_EQ(comma, ',');
         EXPECT_LT(cv::norm(cv::Point2f(x, y) - expected), 0.1 * spacing) << corners.out;
     }
+    // On request the confidence follows on a line of its own.
+    const CliRun sure = kivoCli("corners " + folder() + "/IMG_0001.jpg --confidence", *scratch_);
+    ASSERT_EQ(sure.status, 0) << sure.err;
+    EXPECT_EQ(sure.out.substr(0, corners.out.size()), corners.out);
+    const double confidence = std::stod(sure.out.substr(corners.out.size()));
+    EXPECT_GT(confidence, 0.5);
+    EXPECT_LE(confidence, 1.0);
 
     // A project whose IPPs are set from the found corners: the base, then an additional one.
     const std::string project = folder() + "/found.kbq";
