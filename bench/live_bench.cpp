@@ -3,7 +3,9 @@
 // clock that runs the watcher's looks and its work as a run does), and the work per
 // photograph as a ratio to the bare imread of the same photograph in the same run. The last
 // figure shows that the cost of a photograph does not grow with the game: the first and the
-// last quarter of the photographs are compared.
+// last quarter of the photographs are compared. Then kivo-cli live's part of a stream: a
+// 720p MJPEG stream at 30 frames a second decoded and its still frames kept, as the share of
+// one core it needs (processor time over the stream's own time).
 //
 //   live_bench [WxH] [MOVES] [GAME.sgf]   (default 1600x1200, 150 moves, the 1987 game)
 #include <algorithm>
@@ -17,12 +19,15 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <ctime>
+
 #include "bench_measures.h"
 #include "live/folder_watch.h"
 #include "live/live_follower.h"
 #include "project/project_commands.h"
 #include "project/project_file.h"
 #include "render/photo_series.h"
+#include "video/frame_keeper.h"
 
 namespace {
 
@@ -42,6 +47,36 @@ int movesIn(const std::string& sgf) {
     int moves = 0;
     for (size_t i = 0; i + 2 < sgf.size(); ++i) moves += sgf[i] == ';' && (sgf[i + 1] == 'B' || sgf[i + 1] == 'W') && sgf[i + 2] == '[';
     return moves;
+}
+
+// Processor seconds of this process so far.
+double processorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// The share of one core that following a 720p stream at 30 frames a second takes: each frame
+// decoded from its JPEG, as an MJPEG stream brings it, and given to the frame keeper.
+void benchStream(const std::filesystem::path& game, const std::filesystem::path& folder) {
+    constexpr double kRate = 30.0;
+    render::SeriesOptions options;
+    options.size = cv::Size(1280, 720);
+    options.moveLimit = 8;
+    std::vector<std::vector<unsigned char>> stream;
+    for (const cv::Mat& frame : render::filmFrames(render::readSgfMainLine(readText(game)), options, 15, 60)) {
+        stream.emplace_back();
+        cv::imencode(".jpg", frame, stream.back(), {cv::IMWRITE_JPEG_QUALITY, 80});
+    }
+    std::filesystem::create_directories(folder);
+    FrameExtractionOptions keep;
+    keep.stillOnly = true;
+    FrameKeeper keeper(folder, keep, kRate);
+    const double start = processorSeconds();
+    for (size_t n = 0; n < stream.size(); ++n) {
+        keeper.add(cv::imdecode(stream[n], cv::IMREAD_COLOR), static_cast<int>(n), static_cast<double>(n) / kRate);
+    }
+    keeper.finish();
+    const double used = processorSeconds() - start;
+    const double streamSeconds = static_cast<double>(stream.size()) / kRate;
+    std::printf("720p stream at 30 fps, %.0f s: %.2f of one core (%d photographs kept)\n", streamSeconds,
+                used / streamSeconds, keeper.written());
 }
 
 }  // namespace
@@ -132,6 +167,7 @@ int main(int argc, char** argv) {
     std::printf("work per photograph / decode: first quarter %.2f, last quarter %.2f\n",
                 mean(workPerPhoto.begin(), workPerPhoto.begin() + static_cast<std::ptrdiff_t>(quarter)) / decode,
                 mean(workPerPhoto.end() - static_cast<std::ptrdiff_t>(quarter), workPerPhoto.end()) / decode);
+    benchStream(game, root / "stream");
     std::filesystem::remove_all(root);
     return 0;
 }
