@@ -26,13 +26,24 @@ FileStamp stampOf(const std::filesystem::path& path) {
     return stamp;
 }
 
-// The part of the file that straightening with transform reads, from the size its header
-// claims; nothing when the whole photograph is needed.
-std::optional<cv::Rect> neededPart(const std::filesystem::path& file, const cv::Mat& transform) {
+// The part of the file that straightening with transform reads, with the size its header
+// claims that the part was chosen for; nothing when the whole photograph is needed.
+struct NeededPart {
+    cv::Rect part;
+    cv::Size claimed;
+};
+
+std::optional<NeededPart> neededPart(const std::filesystem::path& file, const cv::Mat& transform) {
     if (transform.empty()) return std::nullopt;
     const std::optional<cv::Size> size = claimedPhotoSize(file);
     if (!size) return std::nullopt;
-    return boardFootprint(transform, *size);
+    const std::optional<cv::Rect> part = boardFootprint(transform, *size);
+    if (!part) return std::nullopt;
+    return NeededPart{*part, *size};
+}
+
+std::optional<cv::Rect> partOf(const std::optional<NeededPart>& needed) {
+    return needed ? std::optional<cv::Rect>(needed->part) : std::nullopt;
 }
 
 // KIVO_DECODE_WHOLE=1 decodes every photograph whole, to compare or to rule the part
@@ -43,15 +54,15 @@ bool wholeDecodingAsked() {
 }
 
 PartialPhoto decodePart(const std::filesystem::path& folder, const std::string& fileName,
-                        const std::optional<cv::Rect>& part) {
-    if (part && isBareFileName(fileName) && !wholeDecodingAsked()) {
+                        const std::optional<NeededPart>& needed) {
+    if (needed && isBareFileName(fileName) && !wholeDecodingAsked()) {
         const std::filesystem::path file = folder / fileName;
         // A cut photograph is refused whole, also when its board lies above the cut.
         if (!jpegIsComplete(file)) return {};
-        if (std::optional<PartialPhoto> decoded = decodeJpegPart(file, *part)) {
+        if (std::optional<PartialPhoto> decoded = decodeJpegPart(file, needed->part)) {
             // The part was chosen for the size the header reader saw; a decoder that sees
             // another size would straighten from pixels that were not decoded.
-            if (photoSizeAllowed(decoded->photoSize) && claimedPhotoSize(file) == decoded->photoSize) return *decoded;
+            if (photoSizeAllowed(decoded->photoSize) && needed->claimed == decoded->photoSize) return *decoded;
         }
     }
     return PartialPhoto::whole(loadPhoto(folder, fileName));
@@ -78,7 +89,7 @@ PartialPhoto PhotoLoader::fetch(const std::filesystem::path& folder, const std::
     const FileStamp stamp = stampOf(path);
     if (!stamp.exists) return {};
     const std::string key = path.string();
-    const std::optional<cv::Rect> needed = neededPart(path, transform);
+    const std::optional<NeededPart> needed = neededPart(path, transform);
     auto found = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->key != key) {
@@ -87,7 +98,7 @@ PartialPhoto PhotoLoader::fetch(const std::filesystem::path& folder, const std::
             it->photo.wait();
             it = entries_.erase(it);
         } else {
-            if (found == entries_.end() && it->serves(needed)) found = it;
+            if (found == entries_.end() && it->serves(partOf(needed))) found = it;
             ++it;
         }
     }
@@ -100,7 +111,7 @@ PartialPhoto PhotoLoader::fetch(const std::filesystem::path& folder, const std::
         } else {
             photo = std::async(std::launch::async, decodePart, folder, fileName, needed).share();
         }
-        entries_.push_front({key, stamp.modified, stamp.size, needed, photo, false});
+        entries_.push_front({key, stamp.modified, stamp.size, partOf(needed), photo, false});
         found = entries_.begin();
     }
     if (!wait) {

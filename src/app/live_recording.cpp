@@ -15,12 +15,10 @@ namespace kivo {
 namespace {
 
 constexpr int kLookEveryMs = 300;
-constexpr double kUsualFramesPerSecond = 30.0;
 
 // Reads a camera or a stream until stop, writing its still frames into folder.
 void captureInto(cv::VideoCapture& capture, const std::filesystem::path& folder, const std::atomic<bool>& stop) {
-    double rate = capture.get(cv::CAP_PROP_FPS);
-    if (!(rate > 0.0 && rate < 1000.0)) rate = kUsualFramesPerSecond;
+    const double rate = usableFrameRate(capture.get(cv::CAP_PROP_FPS));
     FrameExtractionOptions options;
     options.stillOnly = true;
     FrameKeeper keeper(folder, options, rate);

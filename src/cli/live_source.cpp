@@ -13,8 +13,6 @@ namespace kivo::cli {
 
 namespace {
 
-constexpr double kUsualFramesPerSecond = 30.0;
-
 bool isCamera(const std::string& source) { return source.rfind("/dev/video", 0) == 0; }
 
 // A stream that does not answer is given up after a while, so a stop is not held up.
@@ -40,8 +38,7 @@ std::string runLiveSource(const std::string& source, const std::filesystem::path
     const StopSignals signals;
     cv::VideoCapture capture;
     if (!open(capture, source)) return source + " を開けません";
-    double rate = capture.get(cv::CAP_PROP_FPS);
-    if (!(rate > 0.0 && rate < 1000.0)) rate = kUsualFramesPerSecond;
+    const double rate = usableFrameRate(capture.get(cv::CAP_PROP_FPS));
     FrameExtractionOptions keep;
     keep.stillOnly = true;
     FrameKeeper keeper(folder, keep, rate);

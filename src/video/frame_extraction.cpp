@@ -6,8 +6,6 @@ namespace kivo {
 
 namespace {
 
-// Videos that do not say their rate are taken at the usual camera rate.
-constexpr double kUsualFramesPerSecond = 30.0;
 // How far before the container's length the last frame may end in a whole video.
 constexpr double kEndTolerance = 1.0;
 
@@ -36,8 +34,7 @@ FrameExtraction extractFrames(const std::filesystem::path& video, const std::fil
         result.problem = folder.string() + " を作れません (" + error.message() + ")";
         return result;
     }
-    double rate = capture.get(cv::CAP_PROP_FPS);
-    if (!(rate > 0.0 && rate < 1000.0)) rate = kUsualFramesPerSecond;
+    const double rate = usableFrameRate(capture.get(cv::CAP_PROP_FPS));
     const double counted = capture.get(cv::CAP_PROP_FRAME_COUNT);
     const int total = counted > 0 && counted < 1e9 ? static_cast<int>(counted) : 0;
     FrameKeeper keeper(folder, options, rate);

@@ -16,6 +16,11 @@ constexpr double kStillnessStep = 0.2;
 
 }  // namespace
 
+double usableFrameRate(double reported) {
+    constexpr double kUsualFramesPerSecond = 30.0;
+    return reported > 0.0 && reported < 1000.0 ? reported : kUsualFramesPerSecond;
+}
+
 std::string frameFileName(int frameNumber, double seconds) {
     const long whole = std::lround(std::floor(std::max(0.0, seconds)));
     char name[64];

@@ -21,6 +21,10 @@ struct FrameExtractionOptions {
     int jpegQuality = 95;
 };
 
+// The frame rate a video or camera reports, or the usual camera rate when it reports none
+// that can be (0, or a container's placeholder).
+double usableFrameRate(double reported);
+
 class FrameKeeper {
 public:
     // framesPerSecond: the video's rate, which paces the looks for motion.
