@@ -42,7 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<cv::Size> claimed = kivo::claimedPhotoSize(scratchFolder() / name);
     const cv::Mat whole = kivo::loadPhoto(scratchFolder(), name);
-    if (!whole.empty() && claimed && *claimed != whole.size()) __builtin_trap();
+    // The header's size is the decoder's, up to a quarter turn: an orientation tag that is
+    // malformed (a wrong type, a count of 0) is read by OpenCV's decoder and not by the
+    // header reader. The part decoder refuses such a block, so straightening still agrees.
+    const cv::Size turned(whole.rows, whole.cols);
+    if (!whole.empty() && claimed && *claimed != whole.size() && *claimed != turned) __builtin_trap();
     if (whole.empty() || whole.cols < 8 || whole.rows < 8) return 0;
     const kivo::IppParams ipp = ippFor(whole.size());
     const kivo::PartialPhoto part = kivo::loadPhotoPart(scratchFolder(), name, ipp.transform);
