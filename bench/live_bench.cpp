@@ -105,13 +105,11 @@ int main(int argc, char** argv) {
 
     MemoryLineList list;
     ScriptedPrompter prompter;
-    MemoryBoardWindows windows;
-    MemoryViewSurface surface;
-    Session session(list, prompter, windows, surface);
-    newProject(session, live, {});
-    session.ippTable.at(0).setCorners(render::defaultCorners(size));
+    Document document(list);
+    newDocument(document, live, {});
+    document.ippTable.at(0).setCorners(render::defaultCorners(size));
     FolderWatch watch(live, {});
-    LiveFollower follower(session);
+    LiveFollower follower(document, prompter);
     const std::filesystem::path project = live / "live.kbq", sgf = live / "live.sgf";
 
     // The simulated clock: photograph k arrives at k * 0.6 s; the watcher looks every 0.2 s
@@ -138,8 +136,8 @@ int main(int argc, char** argv) {
         const double work = bench::secondsOf([&] {
             names = watch.completeSinceLastLook();
             follower.add(names);
-            writeProjectFile(project, session.ippTable, session.gameInfo, list.lines());
-            if (list.findPrefix("{") >= 0) writeRecordedSgf({list, session.ippTable, session.gameInfo, live}, sgf);
+            writeProjectFile(project, document.ippTable, document.gameInfo, list.lines());
+            if (list.findPrefix("{") >= 0) writeRecordedSgf({list, document.ippTable, document.gameInfo, live}, sgf);
         });
         clock += work;
         workPerPhoto.push_back(work);

@@ -16,10 +16,10 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "bench_measures.h"
 #include "analysis/board_image.h"
-#include "analysis/position_display.h"
 #include "app/navigation.h"
+#include "bench_measures.h"
+#include "display/position_display.h"
 #include "model/list_summary.h"
 #include "moves/select_processing.h"
 #include "project/sgf_export.h"
@@ -32,7 +32,7 @@ using namespace kivo;
 using bench::peakKilobytes;
 using bench::secondsOf;
 
-class NoHost : public SelectRunHost {
+class NoHost : public RunHost {
 public:
     void appendProgress(const std::string&) override {}
     void pumpMessages() override {}
@@ -40,8 +40,9 @@ public:
 };
 
 struct Bench {
-    Bench() : session(list, prompter, windows, surface) {}
+    Bench() : document(list), session(document, prompter, windows, surface) {}
     MemoryLineList list;
+    Document document;
     ScriptedPrompter prompter;
     MemoryBoardWindows windows;
     MemoryViewSurface surface;
@@ -50,9 +51,9 @@ struct Bench {
 
 void fillLines(Bench& bench, const std::vector<std::string>& names, const std::filesystem::path& folder,
                const cv::Size& size) {
-    bench.session.photoFolder = folder;
-    bench.session.photoFolderCopy = folder;
-    bench.session.ippTable.at(0).setCorners(render::defaultCorners(size));
+    bench.session.document.photoFolder = folder;
+    bench.session.document.photoFolderCopy = folder;
+    bench.session.document.ippTable.at(0).setCorners(render::defaultCorners(size));
     bench.list.clear();
     for (size_t i = 0; i < names.size(); ++i) {
         bench.list.append(std::string(i == 0 ? "{" : " ") + "    " + names[i] + "; 0; 0,;");
@@ -84,7 +85,7 @@ int memoryRun(int copies) {
     Bench run;
     fillLines(run, lines, folder, size);
     NoHost host;
-    runSelectProcessing(run.session, host);
+    runSelectProcessing(run.document, run.prompter, host);
     std::printf("peak memory of select processing over %3zu photographs: %ld MiB\n", lines.size(),
                 peakKilobytes() / 1024);
     return 0;
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
 
     Bench sequential;
     fillLines(sequential, names, folder, size);
-    const IppParams& ipp = sequential.session.ippTable.at(0);
+    const IppParams& ipp = sequential.session.document.ippTable.at(0);
     const double plainSelect = secondsOf([&] {
         cv::Mat reference = greyBoardOf(loadPhoto(folder, names[0]), ipp);
         for (size_t i = 1; i < names.size(); ++i) {
@@ -132,23 +133,23 @@ int main(int argc, char** argv) {
     Bench run;
     fillLines(run, names, folder, size);
     NoHost host;
-    const double select = secondsOf([&] { runSelectProcessing(run.session, host); }) / (n - 1);
+    const double select = secondsOf([&] { runSelectProcessing(run.document, run.prompter, host); }) / (n - 1);
 
     Bench recording;
     fillLines(recording, names, folder, size);
-    const double recordTime = secondsOf([&] { runAutoRecording(recording.session, 0, host); }) / n;
+    const double recordTime = secondsOf([&] { runAutoRecording(recording.document, recording.prompter, 0, host); }) / n;
 
     Bench display;
     fillLines(display, names, folder, size);
     const double displayCold = secondsOf([&] {
         for (int i = 1; i < static_cast<int>(names.size()); ++i) {
-            display.session.photos.clear();
+            display.session.document.photos.clear();
             display.list.select(i);
-            display.session.previousIndex = i - 1;
+            display.session.view.previousIndex = i - 1;
             displayPosition(display.session, 0);
         }
     }) / (n - 1);
-    display.session.photos.clear();
+    display.session.document.photos.clear();
     display.list.select(0);
     const double navigate = secondsOf([&] {
         for (size_t i = 1; i < names.size(); ++i) nextSelImage(display.session);
@@ -159,13 +160,13 @@ int main(int argc, char** argv) {
     const double deriveTime = secondsOf([&] {
         for (int k = 0; k < derive.list.count(); ++k) {
             for (int ahead = k + 1; ahead <= k + 2 && ahead < derive.list.count(); ++ahead) {
-                derive.session.prefetchLine(ahead);
+                derive.session.document.prefetchLine(ahead);
             }
             goToLine(derive.session, k);
         }
     }) / n;
     derive.list.replace(derive.list.count() - 1, "}" + derive.list.text(derive.list.count() - 1).substr(1));
-    const SgfExport game{derive.list, derive.session.ippTable, derive.session.gameInfo, folder};
+    const SgfExport game{derive.list, derive.session.document.ippTable, derive.session.document.gameInfo, folder};
     const double exportTime = secondsOf([&] {
         writeSgf(game, folder / "bench.sgf", derive.prompter, [](int) {});
     }) / n;

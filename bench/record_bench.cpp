@@ -27,7 +27,7 @@ using namespace kivo;
 using bench::peakKilobytes;
 using Clock = std::chrono::steady_clock;
 
-class NoHost : public SelectRunHost {
+class NoHost : public RunHost {
 public:
     void appendProgress(const std::string&) override {}
     void pumpMessages() override {}
@@ -57,13 +57,11 @@ void benchGame(const std::filesystem::path& sgf, cv::Size size) {
 
     MemoryLineList list;
     ScriptedPrompter prompter;
-    MemoryBoardWindows windows;
-    MemoryViewSurface surface;
-    Session session(list, prompter, windows, surface);
-    newProject(session, folder);
-    session.ippTable.at(0).setCorners(render::defaultCorners(size));
+    Document document(list);
+    newDocument(document, prompter, folder);
+    document.ippTable.at(0).setCorners(render::defaultCorners(size));
     for (int i = 0; i < list.count(); ++i) {
-        session.rewriteLine(i, [](ImageEntry& entry) { entry.ippIndex = 0; });
+        document.rewriteLine(i, [](ImageEntry& entry) { entry.ippIndex = 0; });
     }
 
     auto decodeAll = [&] {
@@ -74,13 +72,13 @@ void benchGame(const std::filesystem::path& sgf, cv::Size size) {
     const double before = decodeAll();
     NoHost host;
     const Clock::time_point start = Clock::now();
-    const RecordingSummary summary = runAutoRecording(session, 0, host);
+    const RecordingSummary summary = runAutoRecording(document, prompter, 0, host);
     const double recording = seconds(start);
     const double after = decodeAll();
     const double decode = (before + after) / 2;
 
     const std::filesystem::path out = folder / "bench.sgf";
-    exportSgfTo(session, out);
+    exportSgfTo(document, prompter, out, [](int) {});
     const render::RecordScore score = render::scoreRecording(game, frames, readText(out), formatReviewList(summary.review));
     std::printf("%-45s %4d photos  moves right %4d/%-4d (%.1f%%)  silent errors %d  review %d (%.1f%%)  "
                 "time/decode %.2f  peak %ld MiB\n",

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "bench_measures.h"
-#include "app/navigation.h"
+#include "display/position_display.h"
 #include "model/list_summary.h"
-#include "platform/session.h"
 #include "project/project_commands.h"
+#include "session/session.h"
 
 namespace {
 
@@ -33,15 +33,16 @@ int run(int photos) {
     ScriptedPrompter prompter;
     MemoryBoardWindows windows;
     MemoryViewSurface surface;
-    Session session(list, prompter, windows, surface);
+    Document document(list);
+    Session session(document, prompter, windows, surface);
     const std::filesystem::path file = folder / "scale.kbq";
     const double seconds = secondsOf([&] {
         newProject(session, folder);
-        saveProject(session, file);
+        saveProject(document, prompter, file);
         openProject(session, file);
         statusLines(list.lines(), list.count() - 1);
         goToLine(session, list.count() - 1);
-        saveProject(session, file);
+        saveProject(document, prompter, file);
     });
     std::printf("%6d photographs: %8.1f us and %6.2f KiB per photograph (peak %ld MiB)\n", photos,
                 seconds / photos * 1e6, double(peakKilobytes() - before) / photos, peakKilobytes() / 1024);

@@ -28,10 +28,10 @@ bool contains(const std::array<int, N>& commands, int id) {
 
 bool isCommandEnabled(const Session& session, int commandId) {
     if (contains(kNeedBaseIpp, commandId)) {
-        return session.ippTable.baseIsSet();
+        return session.document.ippTable.baseIsSet();
     }
     if (contains(kNeedLines, commandId)) {
-        return !session.imageList.empty();
+        return !session.document.imageList.empty();
     }
     return true;
 }

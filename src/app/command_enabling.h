@@ -1,7 +1,7 @@
 // Which menu commands are enabled, as a function of the project's state.
 #pragma once
 
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
 

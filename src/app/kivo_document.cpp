@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-#include "analysis/position_display.h"
-#include "detection/base_proposal.h"
+#include "display/position_display.h"
+#include "ipp_setup/base_proposal.h"
 #include "project/game_info_dialog.h"
 #include "project/new_project.h"
 #include "project/project_commands.h"
@@ -12,8 +12,8 @@
 
 namespace kivo {
 
-CkivoDoc::CkivoDoc(Session& session, FileDialogs& dialogs, QWidget* dialogOwner)
-    : session_(session), dialogs_(dialogs), dialogOwner_(dialogOwner) {}
+CkivoDoc::CkivoDoc(LineList& list, FileDialogs& dialogs, QWidget* dialogOwner)
+    : document_(list), dialogs_(dialogs), dialogOwner_(dialogOwner) {}
 
 QString CkivoDoc::title() const {
     return path_.empty() ? QString("無題") : QString::fromStdString(path_.filename().string());
@@ -31,22 +31,22 @@ std::optional<ProjectLock> CkivoDoc::lockOrWarn(const std::filesystem::path& fil
     try {
         return ProjectLock::take(file);
     } catch (const ProjectLockError& error) {
-        session_.prompter.warn(error.what());
+        session_->prompter.warn(error.what());
         return std::nullopt;
     }
 }
 
 void CkivoDoc::newProject() {
-    if (session_.modified && !session_.prompter.askYesNo("棋譜情報(kbq)データが未保存ですが良いですか")) {
+    if (document_.modified() && !session_->prompter.askYesNo("棋譜情報(kbq)データが未保存ですが良いですか")) {
         return;
     }
     const std::optional<std::filesystem::path> file = dialogs_.chooseFileInPhotoFolder();
     if (!file) return;
     const std::filesystem::path folder = file->parent_path();
-    kivo::newProject(session_, folder);
+    kivo::newProject(*session_, folder);
     lock_.release();
     setPath(proposedDocumentPath(folder), false);
-    proposeDetectedBaseIpp(session_);
+    proposeDetectedBaseIpp(*session_);
 }
 
 namespace {
@@ -67,7 +67,7 @@ std::filesystem::path unusedFolderBeside(const std::filesystem::path& video) {
 }  // namespace
 
 void CkivoDoc::newProjectFromVideo() {
-    if (session_.modified && !session_.prompter.askYesNo("棋譜情報(kbq)データが未保存ですが良いですか")) {
+    if (document_.modified() && !session_->prompter.askYesNo("棋譜情報(kbq)データが未保存ですが良いですか")) {
         return;
     }
     const std::optional<std::filesystem::path> video = dialogs_.chooseVideo();
@@ -94,24 +94,24 @@ void CkivoDoc::newProjectFromVideo() {
     });
     progress.close();
     if (result.cancelled) return;
-    if (!result.problem.empty()) session_.prompter.warn(result.problem);
+    if (!result.problem.empty()) session_->prompter.warn(result.problem);
     if (result.written + result.alreadyThere == 0) {
         if (result.problem.empty()) {
-            session_.prompter.warn(options.stillOnly ? "静止した場面が見つからず、写真を1枚も書き出せませんでした。"
+            session_->prompter.warn(options.stillOnly ? "静止した場面が見つからず、写真を1枚も書き出せませんでした。"
                                                        "一定の間隔で書き出してください"
                                                      : "写真を1枚も書き出せませんでした");
         }
         return;
     }
-    kivo::newProject(session_, *folder);
+    kivo::newProject(*session_, *folder);
     lock_.release();
     setPath(proposedDocumentPath(*folder), false);
-    proposeDetectedBaseIpp(session_);
+    proposeDetectedBaseIpp(*session_);
 }
 
 bool CkivoDoc::saveModified() {
-    if (!session_.modified) return true;
-    switch (session_.prompter.ask(PromptKind::YesNoCancel, title().toStdString() + " への変更を保存しますか?")) {
+    if (!document_.modified()) return true;
+    switch (session_->prompter.ask(PromptKind::YesNoCancel, title().toStdString() + " への変更を保存しますか?")) {
         case PromptAnswer::Yes: return save();
         case PromptAnswer::No: return true;
         default: return false;
@@ -128,7 +128,7 @@ bool CkivoDoc::open(const std::filesystem::path& given) {
     // A project named relative to the working folder ("kivo game.kbq") is kept by its full
     // path: its folder is the photo folder, and the recent-file list must find it again.
     const std::filesystem::path file = std::filesystem::absolute(given).lexically_normal();
-    return takeUnderLock(file, [this, &file] { return openProject(session_, file); });
+    return takeUnderLock(file, [this, &file] { return openProject(*session_, file); });
 }
 
 bool CkivoDoc::takeUnderLock(const std::filesystem::path& file, const std::function<bool()>& act) {
@@ -152,7 +152,7 @@ bool CkivoDoc::startLiveProject(const std::filesystem::path& folder) {
     if (std::filesystem::exists(file)) return open(file);
     std::optional<ProjectLock> lock = lockOrWarn(file);
     if (!lock) return false;
-    kivo::newProject(session_, folder, {});
+    kivo::newProject(*session_, folder, {});
     lock_ = std::move(*lock);
     setPath(file, true);
     return true;
@@ -160,7 +160,7 @@ bool CkivoDoc::startLiveProject(const std::filesystem::path& folder) {
 
 bool CkivoDoc::save() {
     if (!hasFile_) return saveAs();
-    return saveProject(session_, path_);
+    return saveProject(document_, session_->prompter, path_);
 }
 
 bool CkivoDoc::saveAs() {
@@ -169,25 +169,25 @@ bool CkivoDoc::saveAs() {
     const std::optional<std::filesystem::path> chosen = dialogs_.chooseProjectToSave(proposed);
     if (!chosen) return false;
     const std::filesystem::path file = std::filesystem::absolute(*chosen).lexically_normal();
-    return takeUnderLock(file, [this, &file] { return saveProject(session_, file); });
+    return takeUnderLock(file, [this, &file] { return saveProject(document_, session_->prompter, file); });
 }
 
 void CkivoDoc::exportSgf() {
-    if (!checkExportable(session_)) return;
+    if (!checkExportable(document_, session_->prompter)) return;
     const std::optional<std::filesystem::path> out =
-        dialogs_.chooseSgfToSave(session_.photoFolder / proposedSgfName(session_.photoFolder));
+        dialogs_.chooseSgfToSave(document_.photoFolder / proposedSgfName(document_.photoFolder));
     if (!out) return;
-    exportSgfTo(session_, *out);
+    exportSgfTo(*session_, *out);
 }
 
 void CkivoDoc::showGameInfo() {
-    CEditDlg dialog(session_.gameInfo, dialogOwner_);
+    CEditDlg dialog(document_.gameInfo, dialogOwner_);
     if (dialog.exec() != QDialog::Accepted) return;
-    dialog.storeInto(session_.gameInfo);
-    session_.modified = true;
-    displayPosition(session_, 1);
+    dialog.storeInto(document_.gameInfo);
+    document_.markModified();
+    displayPosition(*session_, 1);
 }
 
-void CkivoDoc::showPhotoFolder() { kivo::showPhotoFolder(session_); }
+void CkivoDoc::showPhotoFolder() { kivo::showPhotoFolder(*session_); }
 
 }  // namespace kivo

@@ -8,15 +8,20 @@
 #include <functional>
 
 #include "platform/file_dialogs.h"
-#include "platform/session.h"
 #include "project/project_lock.h"
+#include "session/session.h"
 
 namespace kivo {
 
 class CkivoDoc : public QObject {
     Q_OBJECT
 public:
-    CkivoDoc(Session& session, FileDialogs& dialogs, QWidget* dialogOwner);
+    // The project's lines live in list, the view's list box.
+    CkivoDoc(LineList& list, FileDialogs& dialogs, QWidget* dialogOwner);
+
+    Document& document() { return document_; }
+    // The view's Session, which the commands run on; given once the view is made.
+    void attachSession(Session& session) { session_ = &session; }
 
     // The title of the window: the document's name, "無題" before New or Open.
     QString title() const;
@@ -52,7 +57,8 @@ private:
     // its lock kept.
     bool takeUnderLock(const std::filesystem::path& file, const std::function<bool()>& act);
 
-    Session& session_;
+    Document document_;
+    Session* session_ = nullptr;
     FileDialogs& dialogs_;
     QWidget* dialogOwner_;
     std::filesystem::path path_;

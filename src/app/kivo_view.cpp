@@ -8,10 +8,10 @@
 #include <QSlider>
 #include <algorithm>
 
-#include "analysis/position_display.h"
 #include "app/navigation.h"
 #include "app/select_processing_dialog.h"
 #include "command_ids.h"
+#include "display/position_display.h"
 #include "ipp_setup/ipp_commands.h"
 #include "moves/game_range.h"
 #include "moves/manual_move.h"
@@ -19,8 +19,9 @@
 
 namespace kivo {
 
-CkivoView::CkivoView(Prompter& prompter, QWidget* parent)
-    : QWidget(parent), imageList_(new QtLineList(this)) {
+CkivoView::CkivoView(Document& document, QtLineList* list, Prompter& prompter, QWidget* parent)
+    : QWidget(parent), imageList_(list) {
+    imageList_->setParent(this);
     setObjectName("kivoView");
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
@@ -63,7 +64,7 @@ CkivoView::CkivoView(Prompter& prompter, QWidget* parent)
     // image serves from then on.
     windows_ = std::make_unique<HighguiBoardWindows>(
         welcomePicture("ファイル → 新規作成 で\n写真のフォルダを選ぶか、\n\nファイル → 開く で\nプロジェクトを開いてください"));
-    session_ = std::make_unique<Session>(*imageList_, prompter, *windows_, *this);
+    session_ = std::make_unique<Session>(document, prompter, *windows_, *this);
 
     Session& s = *session_;
     connect(imageList_, &QtLineList::userSelectionChanged, this, [&s] { onListSelectionChanged(s); });
@@ -99,16 +100,16 @@ QPushButton* CkivoView::makeButton(int id, const char* caption, const char* name
     return button;
 }
 
-QCheckBox* CkivoView::makeCheck(int id, const char* caption, const char* name, int DisplayOptions::*option) {
+QCheckBox* CkivoView::makeCheck(int id, const char* caption, const char* name, bool DisplayOptions::*option) {
     auto* check = new QCheckBox(caption, this);
     check->setObjectName(name);
     check->setProperty("controlId", id);
     check->setFocusPolicy(Qt::NoFocus);
     check->setChecked(true);
     connect(check, &QCheckBox::clicked, this, [this, check, option] {
-        int& value = session_->display.*option;
-        value = value != 1 ? 1 : 0;
-        check->setChecked(value == 1);
+        bool& shown = session_->view.display.*option;
+        shown = !shown;
+        check->setChecked(shown);
         displayPosition(*session_, 1);
     });
     return check;
@@ -136,13 +137,13 @@ void CkivoView::layoutControls(int cx, int cy) {
     positionSlider_->setGeometry(2 * s + 30, cy - 40, cx - 4 * s - 60, 30);
     ippNextButton_->setGeometry(cx - 2 * s - 20, cy - 40, s, 30);
     endButton_->setGeometry(cx - s - 10, cy - 40, s, 30);
-    const DisplayOptions& display = session_->display;
-    const std::pair<QCheckBox*, int> checks[] = {{changesCheck_, display.showChanges},
+    const DisplayOptions& display = session_->view.display;
+    const std::pair<QCheckBox*, bool> checks[] = {{changesCheck_, display.showChanges},
                                                  {moveOrderCheck_, display.showMoveOrder},
                                                  {playedCheck_, display.showPlayed},
                                                  {gridCheck_, display.showGrid}};
-    for (const auto& [check, value] : checks) {
-        if (value == 1) check->setChecked(true);
+    for (const auto& [check, shown] : checks) {
+        if (shown) check->setChecked(true);
     }
 }
 
@@ -216,10 +217,7 @@ bool CkivoView::routeKey(QObject* watched, QKeyEvent* key) {
 
 void CkivoView::runSelectProcessing() {
     Session& s = *session_;
-    if (!s.ippTable.baseIsSet()) {
-        s.prompter.warn("先にベースIPP設定を行う必要あり");
-        return;
-    }
+    if (!requireBaseIpp(s.document, s.prompter)) return;
     CAutoSlctDlg dialog(s, this);
     dialog.exec();
     s.refreshStatusLines();

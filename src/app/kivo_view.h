@@ -9,8 +9,8 @@
 #include "platform/after_paint.h"
 #include "platform/highgui_board_windows.h"
 #include "platform/qt_line_list.h"
-#include "platform/session.h"
 #include "platform/view_surface.h"
+#include "session/session.h"
 
 class QCheckBox;
 class QLabel;
@@ -24,7 +24,8 @@ class IppDialog;
 class CkivoView : public QWidget, public ViewSurface {
     Q_OBJECT
 public:
-    CkivoView(Prompter& prompter, QWidget* parent = nullptr);
+    // The view lays out list, the document's list box, and takes it as its child.
+    CkivoView(Document& document, QtLineList* list, Prompter& prompter, QWidget* parent = nullptr);
     ~CkivoView() override;
 
     Session& session() { return *session_; }
@@ -52,7 +53,7 @@ protected:
 
 private:
     QPushButton* makeButton(int id, const char* caption, const char* name, const char* tip);
-    QCheckBox* makeCheck(int id, const char* caption, const char* name, int DisplayOptions::*option);
+    QCheckBox* makeCheck(int id, const char* caption, const char* name, bool DisplayOptions::*option);
     bool routeKey(QObject* watched, QKeyEvent* key);
 
     QtLineList* imageList_;

@@ -2,10 +2,10 @@
 
 #include <opencv2/videoio.hpp>
 
-#include "analysis/position_display.h"
 #include "app/kivo_document.h"
 #include "app/navigation.h"
-#include "detection/base_proposal.h"
+#include "display/position_display.h"
+#include "ipp_setup/base_proposal.h"
 #include "model/list_summary.h"
 #include "project/project_commands.h"
 #include "video/frame_keeper.h"
@@ -69,17 +69,17 @@ bool LiveRecording::start(const std::string& source, const std::filesystem::path
         capture_ = std::thread([capture = std::move(capture), folder, this] { captureInto(*capture, folder, captureStop_); });
     }
     // The project open goes on when it is this folder's; otherwise the folder's is opened or made.
-    if (session_.photoFolder != folder && !document_.startLiveProject(folder)) {
+    if (session_.document.photoFolder != folder && !document_.startLiveProject(folder)) {
         stop();
         return false;
     }
     std::vector<std::string> known;
-    for (const std::string& line : session_.imageList.lines()) {
+    for (const std::string& line : session_.document.imageList.lines()) {
         if (const std::optional<ImageEntry> entry = tryParseLine(line)) known.push_back(entry->fileName);
     }
     watch_.emplace(folder, known);
     proposed_ = !known.empty();
-    if (session_.ippTable.baseIsSet()) follower_.emplace(session_);
+    if (session_.document.ippTable.baseIsSet()) follower_.emplace(session_.document, session_.prompter);
     timer_.start();
     return true;
 }
@@ -99,18 +99,18 @@ void LiveRecording::look() {
     if (names.empty()) return;
     std::vector<std::string> toFollow = names;
     if (!follower_) {
-        for (const std::string& name : names) session_.imageList.append(newListLine(name));
-        session_.modified = true;
+        for (const std::string& name : names) session_.document.imageList.append(newListLine(name));
+        session_.document.markModified();
         toFollow.clear();
         // The board found on the first photographs is proposed once; else the user sets it.
         if (!proposed_) {
             proposed_ = true;
             proposeDetectedBaseIpp(session_);
         }
-        if (session_.ippTable.baseIsSet()) follower_.emplace(session_);
+        if (session_.document.ippTable.baseIsSet()) follower_.emplace(session_.document, session_.prompter);
     }
     if (follower_) follower_->add(toFollow);
-    goToLine(session_, session_.imageList.count() - 1);
+    goToLine(session_, session_.document.imageList.count() - 1);
     emit stepped();
     // A project that cannot be saved (a full disk) ends the recording; the message was shown.
     if (!document_.save()) stop();

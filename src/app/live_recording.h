@@ -15,7 +15,7 @@
 
 #include "live/folder_watch.h"
 #include "live/live_follower.h"
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
 

@@ -50,13 +50,15 @@ constexpr const char* kOperationGuide =
 
 CMainFrame::CMainFrame(QSettings& settings, Prompter* prompter, FileDialogs* dialogs)
     : settings_(settings), ownPrompter_(this), ownDialogs_(this),
-      prompter_(prompter ? *prompter : ownPrompter_), dialogs_(dialogs ? *dialogs : ownDialogs_),
-      view_(new CkivoView(prompter_, this)) {
+      prompter_(prompter ? *prompter : ownPrompter_), dialogs_(dialogs ? *dialogs : ownDialogs_) {
     setObjectName("mainFrame");
+    auto* list = new QtLineList(this);
+    document_ = std::make_unique<CkivoDoc>(*list, dialogs_, this);
+    view_ = new CkivoView(document_->document(), list, prompter_, this);
+    document_->attachSession(view_->session());
     setCentralWidget(view_);
     setMinimumSize(300, 540);
     setAcceptDrops(true);
-    document_ = std::make_unique<CkivoDoc>(view_->session(), dialogs_, this);
     ippDialog_ = std::make_unique<BaseParaDialogRunner>(view_);
     view_->setIppDialog(ippDialog_.get());
     connect(document_.get(), &CkivoDoc::titleChanged, this, &CMainFrame::updateTitle);
@@ -69,7 +71,7 @@ CMainFrame::CMainFrame(QSettings& settings, Prompter* prompter, FileDialogs* dia
     reviewPanel_->hide();
     live_ = new LiveRecording(view_->session(), *document_, this);
     connect(live_, &LiveRecording::stepped, this, [this] {
-        if (!view_->session().reviewList.empty()) showReviewPanel();
+        if (!view_->session().document.reviewList.empty()) showReviewPanel();
     });
     buildMenus();
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
@@ -87,7 +89,8 @@ CMainFrame::CMainFrame(QSettings& settings, Prompter* prompter, FileDialogs* dia
     view_->session().refreshStatusLines();
 }
 
-CMainFrame::~CMainFrame() = default;
+// The view's Session and list box refer to the document: the view goes first.
+CMainFrame::~CMainFrame() { delete view_; }
 
 QAction* CMainFrame::addCommand(QMenu* menu, int id, const QString& text, const QString& prompt,
                                 const std::function<void()>& handler) {
@@ -106,16 +109,13 @@ QAction* CMainFrame::action(int commandId) const {
 
 void CMainFrame::runAutoRecording() {
     Session& s = view_->session();
-    if (!s.ippTable.baseIsSet()) {
-        s.prompter.warn("先にベースIPP設定を行う必要あり");
-        return;
-    }
+    if (!requireBaseIpp(s.document, s.prompter)) return;
     static const RunDialogTexts texts = {"自動記録", "この局面以降の対局を自動で記録します", "自動記録 開始",
                                          "自動記録 完了", "自動記録 中止", "自動記録を中断しますか"};
-    const int from = std::max(s.imageList.current(), 0);
+    const int from = std::max(s.document.imageList.current(), 0);
     RecordingSummary summary;
-    CAutoSlctDlg dialog(s, texts, [&](SelectRunHost& host) {
-        summary = kivo::runAutoRecording(s, from, host);
+    CAutoSlctDlg dialog(s, texts, [&](RunHost& host) {
+        summary = kivo::runAutoRecording(s.document, s.prompter, from, host);
         return summary.stopped;
     }, this);
     dialog.exec();
@@ -138,7 +138,7 @@ void CMainFrame::showReviewPanel() {
                                        QRect(QPoint(previous.right() + 12, previous.top()), kPanelSize),
                                        QRect(QPoint(frame.left(), frame.bottom() + 12), kPanelSize)};
     reviewPanel_->setGeometry(firstClearPlace(places, {current, previous}, availableAround(frame)));
-    reviewPanel_->showEntries(view_->session().reviewList);
+    reviewPanel_->showEntries(view_->session().document.reviewList);
 }
 
 void CMainFrame::showOperationGuide() {

@@ -1,18 +1,11 @@
 #include "app/navigation.h"
 
-#include "analysis/position_display.h"
+#include "display/position_display.h"
 #include "model/list_summary.h"
 
 namespace kivo {
 
 namespace {
-
-int firstSelBelow(const Session& session, int index) {
-    for (int i = index + 1; i < session.imageList.count(); ++i) {
-        if (isSelLine(session.imageList.text(i))) return i;
-    }
-    return -1;
-}
 
 bool carriesRangeMarker(const std::string& line) {
     return !line.empty() && (line[0] == '{' || line[0] == '}');
@@ -20,32 +13,18 @@ bool carriesRangeMarker(const std::string& line) {
 
 // The rewrite of the line editing commands: the line is selected again afterwards.
 void rewriteCurrent(Session& session, int index, const std::function<void(ImageEntry&)>& change) {
-    session.rewriteLine(index, change);
-    session.imageList.select(index);
+    session.document.rewriteLine(index, change);
+    session.document.imageList.select(index);
 }
 
 }  // namespace
 
-void goToLine(Session& session, int index) {
-    session.imageList.select(index);
-    session.syncPositionSlider();
-    session.previousIndex = index >= 0 ? session.nearestSelAbove(index) : -1;
-    displayPosition(session, 1);
-    session.refreshStatusLines();
-    // The next "->" most likely shows the next SEL photograph: decode it while the user
-    // looks at this one.
-    if (index >= 0) {
-        const int next = firstSelBelow(session, index);
-        if (next >= 0) session.prefetchLine(next);
-    }
-}
-
-void onListSelectionChanged(Session& session) { goToLine(session, session.imageList.current()); }
+void onListSelectionChanged(Session& session) { goToLine(session, session.document.imageList.current()); }
 
 void nextSelImage(Session& session) {
-    const int c = session.imageList.current();
+    const int c = session.document.imageList.current();
     if (c < 0) return;
-    const int next = firstSelBelow(session, c);
+    const int next = session.document.firstSelBelow(c);
     if (next < 0) {
         session.prompter.warn("最終セレクト画像");
         return;
@@ -54,9 +33,9 @@ void nextSelImage(Session& session) {
 }
 
 void previousSelImage(Session& session) {
-    const int c = session.imageList.current();
+    const int c = session.document.imageList.current();
     if (c < 0) return;
-    const int previous = session.nearestSelAbove(c);
+    const int previous = session.document.nearestSelAbove(c);
     if (previous < 0) {
         session.prompter.warn("最初のセレクト画像");
         return;
@@ -65,30 +44,30 @@ void previousSelImage(Session& session) {
 }
 
 void nextLine(Session& session) {
-    const int c = session.imageList.current();
-    if (c >= 0 && c + 1 < session.imageList.count()) goToLine(session, c + 1);
+    const int c = session.document.imageList.current();
+    if (c >= 0 && c + 1 < session.document.imageList.count()) goToLine(session, c + 1);
 }
 
 void previousLine(Session& session) {
-    const int c = session.imageList.current();
+    const int c = session.document.imageList.current();
     if (c > 0) goToLine(session, c - 1);
 }
 
 void firstImage(Session& session) {
-    if (!session.imageList.empty()) session.imageList.select(0);
+    if (!session.document.imageList.empty()) session.document.imageList.select(0);
     onListSelectionChanged(session);
 }
 
 void lastImage(Session& session) {
-    if (!session.imageList.empty()) session.imageList.select(session.imageList.count() - 1);
+    if (!session.document.imageList.empty()) session.document.imageList.select(session.document.imageList.count() - 1);
     onListSelectionChanged(session);
 }
 
 void lastMove(Session& session) {
-    if (session.imageList.empty()) return;
+    if (session.document.imageList.empty()) return;
     int target = 0;
-    for (int i = session.imageList.count() - 1; i >= 0; --i) {
-        const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(i));
+    for (int i = session.document.imageList.count() - 1; i >= 0; --i) {
+        const std::optional<ImageEntry> entry = session.document.entryAt(i);
         if (entry && entry->moveCount > 0) {
             target = i;
             break;
@@ -102,14 +81,14 @@ void lastMove(Session& session) {
 void sliderScrolled(Session& session, int position) {
     if (position <= 0) return;
     int total = 0;
-    for (const std::string& line : session.imageList.lines()) total += isSelLine(line);
+    for (const std::string& line : session.document.imageList.lines()) total += isSelLine(line);
     const int wanted = position * total / 1000;
     int seen = 0;
-    for (int i = 0; i < session.imageList.count(); ++i) {
-        if (!isSelLine(session.imageList.text(i))) continue;
+    for (int i = 0; i < session.document.imageList.count(); ++i) {
+        if (!isSelLine(session.document.imageList.text(i))) continue;
         if (++seen == wanted) {
-            session.imageList.select(i);
-            session.previousIndex = i;
+            session.document.imageList.select(i);
+            session.view.previousIndex = i;
             displayPosition(session, 1);
             session.refreshStatusLines();
             return;
@@ -118,45 +97,45 @@ void sliderScrolled(Session& session, int position) {
 }
 
 void toggleSelUsl(Session& session) {
-    const int c = session.imageList.current();
+    const int c = session.document.imageList.current();
     if (c < 0) return;
-    const bool wasUsl = !isSelLine(session.imageList.text(c));
+    const bool wasUsl = !isSelLine(session.document.imageList.text(c));
     rewriteCurrent(session, c, [wasUsl](ImageEntry& entry) {
         entry.selected = wasUsl || entry.gameStart || entry.gameEnd ? 1 : 0;
     });
     session.syncPositionSlider();
-    session.modified = true;
+    session.document.markModified();
 }
 
 void uslAndNext(Session& session) {
-    const int c = session.imageList.current();
-    if (c < 0 || carriesRangeMarker(session.imageList.text(c))) return;
+    const int c = session.document.imageList.current();
+    if (c < 0 || carriesRangeMarker(session.document.imageList.text(c))) return;
     rewriteCurrent(session, c, [](ImageEntry& entry) { entry.selected = 0; });
-    session.modified = true;
-    const int next = firstSelBelow(session, c);
+    session.document.markModified();
+    const int next = session.document.firstSelBelow(c);
     if (next < 0) {
         session.prompter.warn("以降のセレクト画像なし");
-        session.imageList.select(c);
+        session.document.imageList.select(c);
         return;
     }
     goToLine(session, next);
 }
 
 void clearMoves(Session& session) {
-    const int c = session.imageList.current();
+    const int c = session.document.imageList.current();
     if (c < 0) return;
     rewriteCurrent(session, c, [](ImageEntry& entry) { entry.moveCount = 0; });
-    session.modified = true;
+    session.document.markModified();
     displayPosition(session, 0);
     session.refreshStatusLines();
 }
 
 void removeLastMove(Session& session) {
-    const int c = session.imageList.current();
+    const int c = session.document.imageList.current();
     if (c < 0) return;
     rewriteCurrent(session, c,
                    [](ImageEntry& entry) { entry.moveCount = std::max(entry.moveCount - 1, 0); });
-    session.modified = true;
+    session.document.markModified();
     displayPosition(session, 0);
     session.refreshStatusLines();
 }

@@ -2,13 +2,10 @@
 // arrow buttons, the slider, the menu jumps, SEL / USL, clearing and shortening moves.
 #pragma once
 
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
 
-// Select line i, move the slider, compare with the nearest SEL line above, display with
-// move derivation and refresh the status lines.
-void goToLine(Session& session, int index);
 
 // The user changed the list's selection (mouse or keys inside the list).
 void onListSelectionChanged(Session& session);

@@ -3,6 +3,7 @@
 #include <QListWidget>
 
 #include "app/navigation.h"
+#include "display/position_display.h"
 
 namespace kivo {
 
@@ -30,7 +31,7 @@ void ReviewPanel::showEntries(const std::vector<ReviewEntry>& entries) {
 void ReviewPanel::goToEntry(int row) {
     if (row < 0 || row >= static_cast<int>(entries_.size())) return;
     const int line = entries_[static_cast<size_t>(row)].line;
-    if (line < session_.imageList.count()) goToLine(session_, line);
+    if (line < session_.document.imageList.count()) goToLine(session_, line);
 }
 
 }  // namespace kivo

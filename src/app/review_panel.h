@@ -6,8 +6,8 @@
 #include <QDockWidget>
 #include <vector>
 
-#include "platform/session.h"
 #include "recording/auto_recording.h"
+#include "session/session.h"
 
 class QListWidget;
 

@@ -17,7 +17,7 @@ const RunDialogTexts kSelectTexts = {"セレクト処理", "この局面以降�
 }  // namespace
 
 CAutoSlctDlg::CAutoSlctDlg(Session& session, QWidget* parent)
-    : CAutoSlctDlg(session, kSelectTexts, [&session](SelectRunHost& host) { return runSelectProcessing(session, host).stopped; },
+    : CAutoSlctDlg(session, kSelectTexts, [&session](RunHost& host) { return runSelectProcessing(session.document, session.prompter, host).stopped; },
                    parent) {}
 
 CAutoSlctDlg::CAutoSlctDlg(Session& session, const RunDialogTexts& texts, Job job, QWidget* parent)

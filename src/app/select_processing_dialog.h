@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "moves/select_processing.h"
+#include "session/session.h"
 
 class QListWidget;
 class QPushButton;
@@ -24,11 +25,11 @@ struct RunDialogTexts {
     const char* cancelQuestion;
 };
 
-class CAutoSlctDlg : public QDialog, public SelectRunHost {
+class CAutoSlctDlg : public QDialog, public RunHost {
     Q_OBJECT
 public:
     // The run; true when it stopped early (cancelled, or a photograph it could not use).
-    using Job = std::function<bool(SelectRunHost&)>;
+    using Job = std::function<bool(RunHost&)>;
     CAutoSlctDlg(Session& session, QWidget* parent = nullptr);
     // Another long job from the current photograph, in the same dialog.
     CAutoSlctDlg(Session& session, const RunDialogTexts& texts, Job job, QWidget* parent = nullptr);

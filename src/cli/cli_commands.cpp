@@ -12,14 +12,15 @@
 
 #include "analysis/board_image.h"
 #include "analysis/photo_header.h"
-#include "app/navigation.h"
-#include "detection/board_detection.h"
-#include "detection/line_board.h"
 #include "cli/cli_arguments.h"
 #include "cli/console_prompter.h"
-#include "cli/output_target.h"
 #include "cli/live_source.h"
+#include "cli/output_target.h"
 #include "cli/watch_loop.h"
+#include "detection/board_detection.h"
+#include "detection/line_board.h"
+#include "display/position_display.h"
+#include "document/line_derivation.h"
 #include "ipp_setup/ipp_commands.h"
 #include "live/folder_watch.h"
 #include "live/live_follower.h"
@@ -27,10 +28,10 @@
 #include "model/list_summary.h"
 #include "moves/game_range.h"
 #include "moves/select_processing.h"
-#include "project/new_project.h"
 #include "project/atomic_file.h"
-#include "project/project_lock.h"
+#include "project/new_project.h"
 #include "project/project_commands.h"
+#include "project/project_lock.h"
 #include "recording/auto_recording.h"
 #include "recording/photo_reading.h"
 #include "video/frame_extraction.h"
@@ -41,9 +42,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The IPP and game-range commands are written for a screen: the batch tool gives them memory
+// ones.
+struct MemoryScreens {
+    MemoryScreens(Document& document, Prompter& prompter) : session(document, prompter, windows, surface) {}
+    MemoryBoardWindows windows;
+    MemoryViewSurface surface;
+    Session session;
+};
+
 // A project opened without a screen.
 struct CliProject {
-    CliProject() : session(list, prompter, windows, surface) {}
+    CliProject() : document(list) {}
 
     // For a command that saves: the project's lock is taken before it is read, so no other
     // writer's save falls between this read and this save. force: a save may go over a
@@ -56,7 +66,7 @@ struct CliProject {
     void open(const fs::path& path) {
         file = fs::absolute(path).lexically_normal();
         if (!fs::is_regular_file(file)) throw InputError("プロジェクトファイルがありません: " + path.string());
-        if (!openProject(session, file)) throw InputError("");
+        if (!openDocument(document, prompter, file)) throw InputError("");
     }
     void takeLock(const fs::path& project) {
         try {
@@ -66,18 +76,18 @@ struct CliProject {
         }
     }
     void save() {
-        if (session.missingOnOpen > 0 && !overwriteMissing) {
+        if (document.missingOnOpen > 0 && !overwriteMissing) {
             throw InputError(file.string() + " を保存しません: 見つからない画像の行が失われます "
                              "(画像を戻すか、それでよければ --force)");
         }
-        if (session.listCutOnOpen && !overwriteMissing) {
+        if (document.listCutOnOpen && !overwriteMissing) {
             throw InputError(file.string() + " を保存しません: 途中で途切れた一覧を書き込むことになります "
                              "(元のファイルを戻すか、それでよければ --force)");
         }
-        if (!saveProject(session, file)) throw InputError("");
+        if (!saveProject(document, prompter, file)) throw InputError("");
     }
     void requireBaseIpp() {
-        if (!session.ippTable.baseIsSet()) throw InputError("先にベースIPP設定を行う必要あり");
+        if (!document.ippTable.baseIsSet()) throw InputError(kNoBaseIppMessage);
     }
     int lineArgument(const std::string& text, const char* what) {
         const int line = parseInt(text, what);
@@ -98,8 +108,8 @@ struct CliProject {
     std::vector<fs::path> ownFiles() const {
         std::vector<fs::path> files{file};
         for (int i = 0; i < list.count(); ++i) {
-            if (const std::optional<ImageEntry> entry = tryParseLine(list.text(i))) {
-                files.push_back(session.photoFolder / entry->fileName);
+            if (const std::optional<ImageEntry> entry = document.entryAt(i)) {
+                files.push_back(document.photoFolder / entry->fileName);
             }
         }
         return files;
@@ -111,11 +121,16 @@ struct CliProject {
         return prompter.shown.size() != before;
     }
 
+    // The session of the commands that need a screen, made when the first of them runs.
+    Session& session() {
+        if (!screens) screens = std::make_unique<MemoryScreens>(document, prompter);
+        return screens->session;
+    }
+
     MemoryLineList list;
+    Document document;
     ConsolePrompter prompter;
-    MemoryBoardWindows windows;
-    MemoryViewSurface surface;
-    Session session;
+    std::unique_ptr<MemoryScreens> screens;
     fs::path file;
     bool overwriteMissing = false;
     ProjectLock lock;
@@ -200,7 +215,7 @@ public:
     explicit PresetIppDialog(const IppSettings& settings) : settings_(settings) {}
     bool run(Session& session, IppDialogMode) override {
         ran = true;
-        settings_.applyTo(session.workIpp);
+        settings_.applyTo(session.ippEditing.workIpp);
         return true;
     }
     bool ran = false;
@@ -217,7 +232,7 @@ void showProgressBar(int done, int total) {
               << std::string(static_cast<size_t>(width - filled), ' ') << "] " << done << "/" << total << std::flush;
 }
 
-class ConsoleSelectHost : public SelectRunHost {
+class ConsoleSelectHost : public RunHost {
 public:
     explicit ConsoleSelectHost(int total) : total_(total), bar_(::isatty(2) == 1) {}
     ~ConsoleSelectHost() override {
@@ -297,7 +312,7 @@ void createProject(CliProject& project, const NewProjectPlace& place, bool force
     if (fs::exists(place.file) && !force) {
         throw InputError(place.file.string() + " は既にあります (上書きするには --force)");
     }
-    newProject(project.session, place.folder);
+    newDocument(project.document, project.prompter, place.folder);
     if (project.list.empty()) throw InputError(place.folder.string() + " に写真 (*.jpg) がありません");
     project.file = place.file;
 }
@@ -305,11 +320,11 @@ void createProject(CliProject& project, const NewProjectPlace& place, bool force
 // Corners that cannot straighten a board give an empty game later: refused here, against
 // the size of the photograph the IPP is set on.
 void refuseBadCorners(const CliProject& project, const IppSettings& settings) {
-    const std::optional<ImageEntry> entry = tryParseLine(project.list.text(project.list.current()));
+    const std::optional<ImageEntry> entry = project.document.entryAt(project.list.current());
     if (!entry) return;
-    std::optional<cv::Size> size = claimedPhotoSize(project.session.photoFolder / entry->fileName);
+    std::optional<cv::Size> size = claimedPhotoSize(project.document.photoFolder / entry->fileName);
     if (!size) {
-        const cv::Mat photo = loadPhoto(project.session.photoFolder, entry->fileName);
+        const cv::Mat photo = loadPhoto(project.document.photoFolder, entry->fileName);
         if (!photo.empty()) size = photo.size();
     }
     if (!size) throw InputError(entry->fileName + " を読み込めません");
@@ -322,11 +337,11 @@ void refuseBadCorners(const CliProject& project, const IppSettings& settings) {
 // IPP the line has (a board found again keeps its orientation).
 void detectCorners(CliProject& project, IppSettings& settings) {
     const int line = project.list.current();
-    const std::optional<DetectedBoard> board = detectBoardOnLine(project.session, line);
+    const std::optional<DetectedBoard> board = detectBoardOnLine(project.document, line);
     if (!board) throw InputError("盤を検出できませんでした");
     settings.corners = board->corners;
-    const std::optional<ImageEntry> entry = tryParseLine(project.list.text(line));
-    const IppParams* own = entry ? project.session.ippTable.usable(entry->ippIndex) : nullptr;
+    const std::optional<ImageEntry> entry = project.document.entryAt(line);
+    const IppParams* own = entry ? project.document.ippTable.usable(entry->ippIndex) : nullptr;
     if (own) settings.corners = inRoundOf(board->corners, own->corners);
     std::cout << "盤を検出しました: " << formatCorners(settings.corners) << " (確かさ " << std::fixed << std::setprecision(2)
               << board->confidence << ")" << std::defaultfloat << std::endl;
@@ -334,13 +349,13 @@ void detectCorners(CliProject& project, IppSettings& settings) {
 }
 
 void setIpp(CliProject& project, IppSettings settings, const std::optional<std::string>& line) {
-    const bool additional = project.session.ippTable.baseIsSet() && line;
+    const bool additional = project.document.ippTable.baseIsSet() && line;
     project.list.select(line ? project.lineArgument(*line, "--line") : 0);
     if (settings.detect) detectCorners(project, settings);
     refuseBadCorners(project, settings);
     PresetIppDialog dialog(settings);
-    if (additional) setAdditionalIpp(project.session, dialog);
-    else setBaseIpp(project.session, dialog);
+    if (additional) setAdditionalIpp(project.session(), dialog);
+    else setBaseIpp(project.session(), dialog);
     if (!dialog.ran) throw InputError("");
 }
 
@@ -349,7 +364,7 @@ SelectCounts selectFrom(CliProject& project, int from) {
     project.list.select(from);
     ConsoleSelectHost host(project.list.count() - from - 1);
     std::cout << "セレクト処理 開始" << std::endl;
-    const SelectCounts counts = runSelectProcessing(project.session, host);
+    const SelectCounts counts = runSelectProcessing(project.document, project.prompter, host);
     std::cout << (counts.stopped ? "セレクト処理 中止" : "セレクト処理 完了") << std::endl;
     return counts;
 }
@@ -360,7 +375,7 @@ RecordingSummary recordFrom(CliProject& project, int from, const std::optional<s
     if (reviewFile) requireReviewWritable(*reviewFile, project.ownFiles());
     ConsoleSelectHost host(project.list.count() - from);
     std::cout << "自動記録 開始" << std::endl;
-    const RecordingSummary summary = runAutoRecording(project.session, from, host);
+    const RecordingSummary summary = runAutoRecording(project.document, project.prompter, from, host);
     std::cout << (summary.stopped ? "自動記録 中止" : "自動記録 完了") << std::endl;
     for (const ReviewEntry& entry : summary.review) {
         std::cout << "要確認: " << entry.line << " " << entry.fileName << " " << entry.reason << "\n";
@@ -382,13 +397,11 @@ int deriveAll(CliProject& project) {
     for (size_t k = 0; k < sel.size(); ++k) {
         // Decode the next two SEL photographs while this one is compared.
         for (size_t ahead = k + 1; ahead <= k + 2 && ahead < sel.size(); ++ahead) {
-            project.session.prefetchLine(sel[ahead]);
+            project.document.prefetchLine(sel[ahead]);
         }
-        const std::string before = project.list.text(sel[k]);
-        goToLine(project.session, sel[k]);
-        derived += project.list.text(sel[k]) != before;
+        derived += deriveLineMoves(project.document, sel[k], k > 0 ? sel[k - 1] : -1);
     }
-    if (derived > 0) project.session.modified = true;
+    if (derived > 0) project.document.markModified();
     return derived;
 }
 
@@ -400,7 +413,7 @@ void setRange(CliProject& project, std::optional<std::string> startText, std::op
     const int end = endText ? project.lineArgument(*endText, "--end") : sel.back();
     auto set = [&](int line, void (*command)(Session&)) {
         project.list.select(line);
-        return !project.refused([&] { command(project.session); });
+        return !project.refused([&] { command(project.session()); });
     };
     // An old end marker above the new start would refuse the start: place the end first.
     const int oldEnd = project.list.findPrefix("}");
@@ -421,10 +434,10 @@ int exportTo(CliProject& project, const std::optional<std::string>& out, const s
     }
     project.requireBaseIpp();
     project.prompter.abortOnMismatch = onMismatch == "abort";
-    if (!checkExportable(project.session)) throw InputError("");
-    const fs::path target = out ? fs::path(*out) : project.session.photoFolder / proposedSgfName(project.session.photoFolder);
+    if (!checkExportable(project.document, project.prompter)) throw InputError("");
+    const fs::path target = out ? fs::path(*out) : project.document.photoFolder / proposedSgfName(project.document.photoFolder);
     requireWritable("-o", target, project.ownFiles());
-    const SgfOutcome outcome = exportSgfTo(project.session, target);
+    const SgfOutcome outcome = exportSgfTo(project.document, project.prompter, target, [](int) {});
     if (outcome == SgfOutcome::Aborted) throw InputError("中止しました: " + target.string() + " には対局情報だけが書かれています");
     if (outcome == SgfOutcome::Failed) throw InputError("");
     const int moves = countSgfMoves(target);
@@ -467,7 +480,7 @@ public:
         } else {
             project_.takeLock(place_.file);
         }
-        if (project_.session.ippTable.baseIsSet()) follower_.emplace(project_.session);
+        if (project_.document.ippTable.baseIsSet()) follower_.emplace(project_.document, project_.prompter);
     }
 
     const fs::path& folder() const { return place_.folder; }
@@ -492,8 +505,8 @@ public:
         project_.save();
         if (project_.list.findPrefix("{") >= 0) {
             try {
-                writeRecordedSgf({project_.list, project_.session.ippTable, project_.session.gameInfo,
-                                  project_.session.photoFolder},
+                writeRecordedSgf({project_.list, project_.document.ippTable, project_.document.gameInfo,
+                                  project_.document.photoFolder},
                                  sgf_);
             } catch (const SgfWriteError& error) {
                 throw InputError(error.what());
@@ -511,7 +524,7 @@ private:
     // false while no board is found (the next photographs are tried).
     bool findBoard(const std::vector<std::string>& names) {
         if (project_.list.empty()) {
-            newProject(project_.session, place_.folder, names);
+            newDocument(project_.document, place_.folder, names);
             project_.file = place_.file;
         } else {
             for (const std::string& name : names) project_.list.append(newListLine(name));
@@ -525,7 +538,7 @@ private:
             std::cout << names.back() << ": " << error.what() << "。次の写真で探します" << std::endl;
             return false;
         }
-        follower_.emplace(project_.session);
+        follower_.emplace(project_.document, project_.prompter);
         return true;
     }
 
@@ -644,7 +657,7 @@ const std::map<std::string, Subcommand>& subcommands() {
               project.open(a.positional(0, "PROJECT"));
               const StatusLines status = statusLines(project.list.lines(), project.list.current());
               int ipps = 0;
-              for (const IppParams& ipp : project.session.ippTable.entries) ipps += !ipp.isUnset();
+              for (const IppParams& ipp : project.document.ippTable.entries) ipps += !ipp.isUnset();
               std::cout << status.position << "\n" << status.rangeCounts << "\n" << status.allCounts
                         << "\nIPP " << ipps << std::endl;
               return 0;

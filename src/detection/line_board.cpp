@@ -4,11 +4,11 @@
 
 namespace kivo {
 
-std::optional<DetectedBoard> detectBoardOnLine(Session& session, int line, const DetectionOptions& options) {
-    if (line < 0 || line >= session.imageList.count()) return std::nullopt;
-    const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(line));
+std::optional<DetectedBoard> detectBoardOnLine(Document& document, int line, const DetectionOptions& options) {
+    if (line < 0 || line >= document.imageList.count()) return std::nullopt;
+    const std::optional<ImageEntry> entry = document.entryAt(line);
     if (!entry) return std::nullopt;
-    const cv::Mat photo = session.photos.load(session.photoFolder, entry->fileName);
+    const cv::Mat photo = document.photos.load(document.photoFolder, entry->fileName);
     if (photo.empty()) return std::nullopt;
     return detectBoardCorners(photo, options);
 }

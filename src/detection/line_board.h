@@ -5,13 +5,13 @@
 
 #include "detection/board_detection.h"
 #include "model/ipp_params.h"
-#include "platform/session.h"
+#include "document/document.h"
 
 namespace kivo {
 
 // The board on the photograph of line; nothing when the line or its photograph cannot be
 // read, or no board is found there.
-std::optional<DetectedBoard> detectBoardOnLine(Session& session, int line, const DetectionOptions& options = {});
+std::optional<DetectedBoard> detectBoardOnLine(Document& document, int line, const DetectionOptions& options = {});
 
 // An IPP like before (thresholds, gamma, grid offsets and widths) on new corners.
 IppParams withCorners(const IppParams& before, const std::array<cv::Point2f, 4>& corners);

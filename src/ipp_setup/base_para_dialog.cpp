@@ -19,11 +19,11 @@ CBaseParaDlg::CBaseParaDlg(Session& session, IppDialogMode mode, QWidget* parent
     setWindowModality(Qt::WindowModal);
     setFixedSize(dialogUnits(this, 0, 0, 231, 189).size());
     tabs_->setGeometry(dialogUnits(this, 7, 7, 217, 160));
-    session.workIpp.copyInto(savedIpp_);
+    session.ippEditing.workIpp.copyInto(savedIpp_);
     const IppParams& saved = savedIpp_;
     perspectivePage_ = new CSetComvTab(session, tabs_);
     gridPage_ = new CSetGridTab(session, saved, tabs_);
-    thresholdPage_ = new CSetThreTab(session.workIpp, saved, tabs_);
+    thresholdPage_ = new CSetThreTab(session.ippEditing.workIpp, saved, tabs_);
     gammaPage_ = new CSetGammaTab(session, saved, tabs_);
     tabs_->addTab(perspectivePage_, "パース設定");
     tabs_->addTab(gridPage_, "グリッド設定");
@@ -49,19 +49,19 @@ void CBaseParaDlg::switchPage(int next) {
     switch (currentTab_) {
         case 0: perspectivePage_->picking().cancelPicking(); break;
         case 1:
-            session_.ippDialogTab = 0;
+            session_.ippEditing.dialogTab = 0;
             showIppPreview(session_, PreviewMode::Normal, 0, nullptr);
             break;
         case 2:
             if (!thresholdPage_->checkThresholdRanges(true)) {
                 session_.prompter.warn("設定範囲外の設定値をリセットしました");
             }
-            storeThresholds(session_.workIpp, thresholdPage_->values());
+            storeThresholds(session_.ippEditing.workIpp, thresholdPage_->values());
             break;
         default: break;
     }
     if (next == 1) {
-        session_.ippDialogTab = 1;
+        session_.ippEditing.dialogTab = 1;
         gridPage_->updateGridControls();
         showIppPreview(session_, PreviewMode::Normal, 0, nullptr);
     } else if (next == 3) {
@@ -75,7 +75,7 @@ void CBaseParaDlg::accept() {
     // The edits are read as on leaving them, so an invalid value is reported again; then
     // it is put back without the page's reset message.
     thresholdPage_->checkThresholdRanges(true);
-    storeThresholds(session_.workIpp, thresholdPage_->values());
+    storeThresholds(session_.ippEditing.workIpp, thresholdPage_->values());
     QDialog::accept();
 }
 

@@ -99,13 +99,13 @@ void CornerPicking::chooseZoom(float factor) {
 }
 
 void CornerPicking::detectCorners() {
-    const std::optional<DetectedBoard> board = detectBoardCorners(session_.ippPhoto);
+    const std::optional<DetectedBoard> board = detectBoardCorners(session_.ippEditing.photo);
     if (!board) {
         session_.prompter.warn("盤を検出できませんでした");
         return;
     }
     // An IPP being changed keeps the orientation it was set in.
-    const IppParams& ipp = session_.workIpp;
+    const IppParams& ipp = session_.ippEditing.workIpp;
     const std::array<cv::Point2f, 4> corners = ipp.isUnset() ? board->corners : inRoundOf(board->corners, ipp.corners);
     cancelPicking();
     for (const cv::Point2f& corner : corners) recordCorner(corner);
@@ -184,12 +184,12 @@ void CornerPicking::handlePaint() {
 void CornerPicking::finishPicking() {
     appendLine("４隅点の指定終了\n");
     pickedCount_ = 0;
-    IppParams& ipp = session_.workIpp;
+    IppParams& ipp = session_.ippEditing.workIpp;
     session_.windows.clearMouseHandler(BoardWindow::Current);
     callbackSet_ = 0;
     // Corners out of order or on one line straighten no board: say why, and keep the IPP
     // the dialog opened with.
-    if (const std::optional<std::string> problem = cornersProblem(pickedCorners_, session_.ippPhoto.size())) {
+    if (const std::optional<std::string> problem = cornersProblem(pickedCorners_, session_.ippEditing.photo.size())) {
         session_.prompter.warn(*problem);
         savedIpp_.copyInto(ipp);
         clearList();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ipp_setup/zoom_view.h"
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
 
@@ -30,7 +30,7 @@ public:
     ~CornerPicking();
 
     // The IPP as the dialog opened, for No after four corners.
-    void takeSavedIpp() { session_.workIpp.copyInto(savedIpp_); }
+    void takeSavedIpp() { session_.ippEditing.workIpp.copyInto(savedIpp_); }
 
     void startPicking();   // "設定開始", and the zoom check box cleared
     void cancelPicking();  // "キャンセル", leaving the page, closing the dialog

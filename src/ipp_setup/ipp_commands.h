@@ -3,9 +3,8 @@
 // photographs where additional IPPs begin.
 #pragma once
 
-#include <optional>
 
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
 
@@ -13,7 +12,7 @@ enum class IppDialogMode { NewBase = 0, ChangeBase = 1, NewAdditional = 2, Chang
 
 const char* ippDialogTitle(int mode);
 
-// The settings dialog as the commands see it: it edits session.workIpp and answers OK
+// The settings dialog as the commands see it: it edits session.ippEditing.workIpp and answers OK
 // (true) or cancel.
 class IppDialog {
 public:
@@ -23,12 +22,6 @@ public:
 
 void setBaseIpp(Session& session, IppDialog& dialog);
 
-// The first unused slot for an additional IPP; nothing when the table is full.
-std::optional<int> freeAdditionalSlot(const IppTable& table);
-// A new additional IPP from line on, without a dialog: ipp goes into the first free slot,
-// line begins its stretch ("=") and the lines below take it up to the next one that begins
-// a stretch. The slot, or nothing when the table is full.
-std::optional<int> startAdditionalIpp(Session& session, int line, const IppParams& ipp);
 void setAdditionalIpp(Session& session, IppDialog& dialog);
 void deleteIpp(Session& session);
 void nextIppStart(Session& session);

@@ -128,7 +128,7 @@ CSetGridTab::CSetGridTab(Session& session, const IppParams& saved, QWidget* pare
         button->setGeometry(item.place);
         buttons_[static_cast<int>(item.which)] = button;
         connect(button, &QPushButton::clicked, this, [this, which = item.which] {
-            pressGridButton(session_.workIpp, which);
+            pressGridButton(session_.ippEditing.workIpp, which);
             showIppPreview(session_, PreviewMode::Normal, 0, nullptr);
         });
     }
@@ -136,7 +136,7 @@ CSetGridTab::CSetGridTab(Session& session, const IppParams& saved, QWidget* pare
     reset_->setObjectName("gridResetButton");
     reset_->setGeometry(dialogUnits(this, 70, 131, 50, 14));
     connect(reset_, &QPushButton::clicked, this, [this] {
-        resetGrid(session_.workIpp, saved_);
+        resetGrid(session_.ippEditing.workIpp, saved_);
         showIppPreview(session_, PreviewMode::Normal, 0, nullptr);
     });
 }
@@ -144,7 +144,7 @@ CSetGridTab::CSetGridTab(Session& session, const IppParams& saved, QWidget* pare
 QPushButton* CSetGridTab::button(GridButton which) const { return buttons_[static_cast<int>(which)]; }
 
 void CSetGridTab::updateGridControls() {
-    const bool set = !session_.workIpp.isUnset();
+    const bool set = !session_.ippEditing.workIpp.isUnset();
     for (QPushButton* button : buttons_) button->setEnabled(set);
     if (set) showIppPreview(session_, PreviewMode::Normal, 0, nullptr);
 }
@@ -267,13 +267,13 @@ CSetGammaTab::CSetGammaTab(Session& session, const IppParams& saved, QWidget* pa
     reset->setEnabled(!saved_.isUnset());
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         text_->setText(QString::number(value));
-        if (session_.workIpp.gamma != value) {
-            session_.workIpp.setGamma(value);
+        if (session_.ippEditing.workIpp.gamma != value) {
+            session_.ippEditing.workIpp.setGamma(value);
             showIppPreview(session_, PreviewMode::Normal, 0, nullptr);
         }
     });
     connect(reset, &QPushButton::clicked, this, [this] {
-        saved_.copyInto(session_.workIpp);
+        saved_.copyInto(session_.ippEditing.workIpp);
         loadFromIpp();
         showIppPreview(session_, PreviewMode::Normal, 0, nullptr);
     });
@@ -281,8 +281,8 @@ CSetGammaTab::CSetGammaTab(Session& session, const IppParams& saved, QWidget* pa
 }
 
 void CSetGammaTab::loadFromIpp() {
-    const int value = clampGamma(session_.workIpp.gamma);
-    session_.workIpp.setGamma(value);
+    const int value = clampGamma(session_.ippEditing.workIpp.gamma);
+    session_.ippEditing.workIpp.setGamma(value);
     slider_->setValue(value);
     text_->setText(QString::number(value));
 }

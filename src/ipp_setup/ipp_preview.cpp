@@ -3,7 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/board_image.h"
-#include "analysis/position_display.h"
+#include "display/position_display.h"
 #include "model/list_summary.h"
 
 namespace kivo {
@@ -14,21 +14,21 @@ const cv::Scalar kCellColour(0, 0, 200);
 const cv::Scalar kCrossColour(0, 0, 255);
 
 void showPreview(Session& session, const cv::Mat& picture) {
-    session.windows.show(BoardWindow::Current, picture.empty() ? session.backgroundImage : picture);
-    session.windows.setTitle(BoardWindow::Current, session.currentWindowName + "(設定中) ");
+    session.windows.show(BoardWindow::Current, picture.empty() ? session.view.background : picture);
+    session.windows.setTitle(BoardWindow::Current, session.view.currentWindowName + "(設定中) ");
 }
 
 }  // namespace
 
 bool loadIppPhoto(Session& session) {
-    const int c = session.imageList.current();
-    if (session.imageList.empty() || c < 0) {
+    const int c = session.document.imageList.current();
+    if (session.document.imageList.empty() || c < 0) {
         return false;
     }
-    const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(c));
-    session.ippPhoto = entry ? session.photos.load(session.photoFolder, entry->fileName) : cv::Mat();
-    session.windows.show(BoardWindow::Previous, session.backgroundImage);
-    if (session.ippPhoto.empty()) {
+    const std::optional<ImageEntry> entry = session.document.entryAt(c);
+    session.ippEditing.photo = entry ? session.document.photos.load(session.document.photoFolder, entry->fileName) : cv::Mat();
+    session.windows.show(BoardWindow::Previous, session.view.background);
+    if (session.ippEditing.photo.empty()) {
         session.prompter.warn((entry ? entry->fileName : std::string("?")) + " を読み込めません");
         return false;
     }
@@ -55,14 +55,14 @@ void drawPickingMarks(cv::Mat& picture, int count, const cv::Point2f* points) {
 }
 
 void showIppPreview(Session& session, PreviewMode mode, int count, const cv::Point2f* points) {
-    const IppParams& ipp = session.workIpp;
-    if (session.ippPhoto.empty()) {
+    const IppParams& ipp = session.ippEditing.workIpp;
+    if (session.ippEditing.photo.empty()) {
         showPreview(session, cv::Mat());
         return;
     }
     if (!ipp.isUnset() && !ipp.transform.empty() && mode != PreviewMode::Picking) {
-        cv::Mat board = applyGamma(warpBoard(session.ippPhoto, ipp), ipp);
-        if (session.ippDialogTab == 1) {
+        cv::Mat board = applyGamma(warpBoard(session.ippEditing.photo, ipp), ipp);
+        if (session.ippEditing.dialogTab == 1) {
             for (int k = 0; k < kIntersections; ++k) {
                 const cv::Rect cell = cellOnScreen(ipp, k);
                 cv::rectangle(board, cell.tl(), cell.br(), kCellColour, 2, cv::LINE_8);
@@ -71,7 +71,7 @@ void showIppPreview(Session& session, PreviewMode mode, int count, const cv::Poi
         showPreview(session, board);
         return;
     }
-    cv::Mat picture = applyGamma(session.ippPhoto, ipp);
+    cv::Mat picture = applyGamma(session.ippEditing.photo, ipp);
     if (mode == PreviewMode::Picking) {
         drawPickingMarks(picture, count, points);
         if (count == 4 && !ipp.transform.empty()) {

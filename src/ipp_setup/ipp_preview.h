@@ -1,7 +1,7 @@
 // The preview that the IPP dialog draws into "現局面" while it is open.
 #pragma once
 
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
 

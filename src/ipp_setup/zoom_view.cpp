@@ -13,7 +13,7 @@ const cv::Scalar kFrameColour(0, 255, 0);
 
 void show(Session& session, const cv::Mat& picture) {
     session.windows.show(BoardWindow::Current, picture);
-    session.windows.setTitle(BoardWindow::Current, session.currentWindowName + "(設定中) ");
+    session.windows.setTitle(BoardWindow::Current, session.view.currentWindowName + "(設定中) ");
 }
 
 }  // namespace
@@ -25,13 +25,13 @@ cv::Size zoomFrameSize(cv::Size photo, float zoom) {
 
 bool showZoomFrame(Session& session, int x, int y, float zoom, ZoomAction action, int count,
                    const cv::Point2f* points) {
-    if (session.ippPhoto.empty()) return false;
-    const int width = session.ippPhoto.cols;
-    const int height = session.ippPhoto.rows;
-    const cv::Size frame = zoomFrameSize(session.ippPhoto.size(), zoom);
-    cv::Mat picture = applyGamma(session.ippPhoto, session.workIpp);
+    if (session.ippEditing.photo.empty()) return false;
+    const int width = session.ippEditing.photo.cols;
+    const int height = session.ippEditing.photo.rows;
+    const cv::Size frame = zoomFrameSize(session.ippEditing.photo.size(), zoom);
+    cv::Mat picture = applyGamma(session.ippEditing.photo, session.ippEditing.workIpp);
     drawPickingMarks(picture, count, points);
-    ZoomState& state = session.zoom;
+    ZoomState& state = session.ippEditing.zoom;
     auto drawFrame = [&] {
         cv::rectangle(picture, state.origin, state.origin + cv::Point(frame.width, frame.height),
                       kFrameColour, 2, cv::LINE_8);
@@ -68,22 +68,22 @@ bool showZoomFrame(Session& session, int x, int y, float zoom, ZoomAction action
 }
 
 void showZoomedView(Session& session, float zoom, int count, const cv::Point2f* points) {
-    if (session.ippPhoto.empty()) return;
-    const float width = static_cast<float>(session.ippPhoto.cols);
-    const float height = static_cast<float>(session.ippPhoto.rows);
-    const cv::Size frame = zoomFrameSize(session.ippPhoto.size(), zoom);
-    const float ox = static_cast<float>(session.zoom.origin.x);
-    const float oy = static_cast<float>(session.zoom.origin.y);
+    if (session.ippEditing.photo.empty()) return;
+    const float width = static_cast<float>(session.ippEditing.photo.cols);
+    const float height = static_cast<float>(session.ippEditing.photo.rows);
+    const cv::Size frame = zoomFrameSize(session.ippEditing.photo.size(), zoom);
+    const float ox = static_cast<float>(session.ippEditing.zoom.origin.x);
+    const float oy = static_cast<float>(session.ippEditing.zoom.origin.y);
     const float w = static_cast<float>(frame.width);
     const float h = static_cast<float>(frame.height);
     const cv::Point2f from[4] = {{ox, oy}, {ox + w, oy}, {ox, oy + h}, {ox + w, oy + h}};
     const cv::Point2f to[4] = {{0, 0}, {width, 0}, {0, height}, {width, height}};
-    session.zoom.transform = cv::getPerspectiveTransform(from, to);
+    session.ippEditing.zoom.transform = cv::getPerspectiveTransform(from, to);
     cv::Mat zoomed;
-    cv::warpPerspective(session.ippPhoto, zoomed, session.zoom.transform, session.ippPhoto.size(),
+    cv::warpPerspective(session.ippEditing.photo, zoomed, session.ippEditing.zoom.transform, session.ippEditing.photo.size(),
                         cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
     for (int i = 0; i < count; ++i) {
-        const cv::Matx33d t = session.zoom.transform;
+        const cv::Matx33d t = session.ippEditing.zoom.transform;
         const cv::Vec3d p = t * cv::Vec3d(points[i].x, points[i].y, 1.0);
         const double u = p[0] / p[2];
         const double v = p[1] / p[2];
@@ -99,10 +99,10 @@ void showZoomedView(Session& session, float zoom, int count, const cv::Point2f* 
 }
 
 cv::Point2f unzoom(const Session& session, cv::Point2f zoomed) {
-    if (session.zoom.transform.empty()) {
+    if (session.ippEditing.zoom.transform.empty()) {
         return zoomed;  // nothing was zoomed: there was no photograph to show
     }
-    const cv::Matx33d inverse = cv::Matx33d(session.zoom.transform).inv(cv::DECOMP_LU);
+    const cv::Matx33d inverse = cv::Matx33d(session.ippEditing.zoom.transform).inv(cv::DECOMP_LU);
     const cv::Vec3d p = inverse * cv::Vec3d(zoomed.x, zoomed.y, 1.0);
     return {static_cast<float>(p[0] / p[2]), static_cast<float>(p[1] / p[2])};
 }

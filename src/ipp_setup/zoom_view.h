@@ -2,7 +2,7 @@
 // that can be dragged over it, and the framed part enlarged to the whole window.
 #pragma once
 
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
 

@@ -10,7 +10,7 @@ namespace kivo {
 
 namespace {
 
-class QuietHost : public SelectRunHost {
+class QuietHost : public RunHost {
 public:
     void appendProgress(const std::string&) override {}
     void pumpMessages() override {}
@@ -25,16 +25,16 @@ std::vector<int> movesOf(const std::string& line) {
 
 }  // namespace
 
-LiveFollower::LiveFollower(Session& session) : session_(session) {
-    for (const ReviewEntry& entry : session_.reviewList) reported_.push_back(entry.fileName + "\t" + entry.reason);
+LiveFollower::LiveFollower(Document& document, Prompter& prompter) : document_(document), prompter_(prompter) {
+    for (const ReviewEntry& entry : document_.reviewList) reported_.push_back(entry.fileName + "\t" + entry.reason);
 }
 
 LiveStep LiveFollower::add(const std::vector<std::string>& fileNames) {
-    LineList& list = session_.imageList;
+    LineList& list = document_.imageList;
     const int count = list.count();
     int ipp = 0;
     if (count > 0) {
-        if (const std::optional<ImageEntry> last = tryParseLine(list.text(count - 1))) ipp = last->ippIndex;
+        if (const std::optional<ImageEntry> last = document_.entryAt(count - 1)) ipp = last->ippIndex;
     }
     for (const std::string& name : fileNames) {
         ImageEntry entry;
@@ -42,7 +42,7 @@ LiveStep LiveFollower::add(const std::vector<std::string>& fileNames) {
         entry.ippIndex = ipp;
         list.append(entry.formatLine());
     }
-    if (!fileNames.empty()) session_.modified = true;
+    if (!fileNames.empty()) document_.markModified();
 
     // The settled record ends at the last accepted position; what follows is decided again.
     int from = count;
@@ -57,19 +57,19 @@ LiveStep LiveFollower::add(const std::vector<std::string>& fileNames) {
 
     LiveStep step;
     QuietHost host;
-    const RecordingSummary summary = runAutoRecording(session_, from, host);
+    const RecordingSummary summary = runAutoRecording(document_, prompter_, from, host);
     step.stopped = summary.stopped;
     if (summary.stopped) return step;
 
     // The moves written by this step: those of lines whose moves changed, numbered on from
     // the moves above; colours alternate from black, or from white in a handicap game.
-    const bool whiteFirst = handicapStonesOf(session_.gameInfo.handicap) > 0;
+    const bool whiteFirst = handicapStonesOf(document_.gameInfo.handicap) > 0;
     int number = movesAbove;
     for (int i = from; i < list.count(); ++i) {
         if (!isSelLine(list.text(i))) continue;
         const std::vector<int> moves = movesOf(list.text(i));
         const bool changed = moves != before[static_cast<size_t>(i - from)];
-        const std::optional<ImageEntry> entry = tryParseLine(list.text(i));
+        const std::optional<ImageEntry> entry = document_.entryAt(i);
         for (int point : moves) {
             ++number;
             if (changed) step.moves.push_back({number, (number % 2 == 1) != whiteFirst, point, entry->fileName});

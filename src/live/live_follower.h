@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/review_list.h"
-#include "platform/session.h"
+#include "document/document.h"
 
 namespace kivo {
 
@@ -29,15 +29,17 @@ struct LiveStep {
 
 class LiveFollower {
 public:
-    // session holds the project, with its base IPP set.
-    explicit LiveFollower(Session& session);
+    // document holds the project, with its base IPP set; the recording's refusals are said
+    // through prompter.
+    LiveFollower(Document& document, Prompter& prompter);
 
     // Appends the photographs as USL lines with the IPP of the last line and follows the
     // game from the first line not yet settled.
     LiveStep add(const std::vector<std::string>& fileNames);
 
 private:
-    Session& session_;
+    Document& document_;
+    Prompter& prompter_;
     std::vector<std::string> reported_;  // review entries said already ("name\treason")
 };
 

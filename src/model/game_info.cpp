@@ -7,6 +7,19 @@ const std::array<const char*, 10> HandicapTexts = {
 
 const std::array<const char*, 5> ResultTexts = {"黒中押勝", "白中押勝", "黒勝", "白勝", "持碁"};
 
+const std::array<std::vector<int>, 10> HandicapPoints = {{
+    {},
+    {72, 288},
+    {72, 288, 300},
+    {72, 288, 60},
+    {72, 288, 300, 60},
+    {72, 288, 300, 60, 180},
+    {72, 288, 300, 60, 174, 186},
+    {72, 288, 300, 60, 174, 186, 180},
+    {72, 288, 300, 60, 174, 186, 66, 294},
+    {72, 288, 300, 60, 174, 186, 66, 294, 180},
+}};
+
 int handicapIndexFor(int stones, bool lowerRightTaken) {
     if (stones < 2 || stones > 9) return 0;
     if (stones == 3) return lowerRightTaken ? 2 : 3;
@@ -14,8 +27,8 @@ int handicapIndexFor(int stones, bool lowerRightTaken) {
 }
 
 int handicapStonesOf(int index) {
-    if (index < 1 || index > 9) return 0;
-    return index <= 2 ? index + 1 : index;
+    if (index < 0 || index >= static_cast<int>(HandicapPoints.size())) return 0;
+    return static_cast<int>(HandicapPoints[static_cast<size_t>(index)].size());
 }
 
 void resetGameInfo(GameInfo& info) { info = GameInfo(); }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace kivo {
 
@@ -27,6 +28,10 @@ extern const std::array<const char*, 5> ResultTexts;
 // The HandicapTexts index of a game set up with stones black stones (2 to 9); with three,
 // lowerRightTaken tells "３子" from "３子(右下空)". 0 (互先) for any other count.
 int handicapIndexFor(int stones, bool lowerRightTaken);
+
+// Where the stones of each HandicapTexts index stand, as intersection indices (row * 19 +
+// column from the top-left), in the order the game record lists them.
+extern const std::array<std::vector<int>, 10> HandicapPoints;
 
 // The number of handicap stones of a HandicapTexts index: 0 for 互先 or an unknown index.
 int handicapStonesOf(int index);

@@ -2,7 +2,7 @@
 // photograph of the game, and the deletion of recorded moves.
 #pragma once
 
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
 

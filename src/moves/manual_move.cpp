@@ -1,53 +1,53 @@
 #include "moves/manual_move.h"
 
-#include "analysis/position_display.h"
+#include "display/position_display.h"
 #include "model/list_summary.h"
 
 namespace kivo {
 
 void registerClickHandler(Session& session) {
-    if (!session.ippTable.baseIsSet() || session.clickHandlerSet != 0 || session.ippDialogOpen) {
+    if (!session.document.ippTable.baseIsSet() || session.clicks.handlerSet != 0 || session.ippEditing.dialogOpen) {
         return;
     }
     session.windows.setMouseHandler(BoardWindow::Current,
                                     [&session](int event, int x, int y, int flags) {
                                         onBoardMouse(session, event, x, y, flags);
                                     });
-    session.clickHandlerSet = 1;
+    session.clicks.handlerSet = 1;
 }
 
 void removeClickHandler(Session& session) {
     session.windows.clearMouseHandler(BoardWindow::Current);
-    session.clickHandlerSet = 0;
+    session.clicks.handlerSet = 0;
 }
 
 void onBoardMouse(Session& session, int event, int x, int y, int flags) {
-    session.boardClick = {x, y, event, flags};
+    session.clicks.last = {x, y, event, flags};
     if (event == kMouseLeftDown) {
-        session.clickPending = 1;
+        session.clicks.pending = 1;
         session.surface.requestRepaint();
     }
 }
 
 void handleViewPaint(Session& session) {
     registerClickHandler(session);
-    if (session.clickHandlerSet == 1 && session.clickPending == 1) {
-        session.clickPending = 0;
-        enterMoveAt(session, session.boardClick.x, session.boardClick.y);
+    if (session.clicks.handlerSet == 1 && session.clicks.pending == 1) {
+        session.clicks.pending = 0;
+        enterMoveAt(session, session.clicks.last.x, session.clicks.last.y);
     }
 }
 
 void enterMoveAt(Session& session, double px, double py) {
-    LineList& list = session.imageList;
+    LineList& list = session.document.imageList;
     const int current = list.current();
     if (current < 0) {
         return;
     }
-    std::optional<ImageEntry> entry = tryParseLine(list.text(current));
+    std::optional<ImageEntry> entry = session.document.entryAt(current);
     if (!entry || !IppTable::isValidIndex(entry->ippIndex)) {
         return;
     }
-    const std::optional<int> hit = hitCell(session.ippTable.at(entry->ippIndex), px, py);
+    const std::optional<int> hit = hitCell(session.document.ippTable.at(entry->ippIndex), px, py);
     if (!hit) {
         return;
     }
@@ -62,7 +62,7 @@ void enterMoveAt(Session& session, double px, double py) {
     const int count = std::max(entry->moveCount, 0);
     entry->moves[static_cast<size_t>(count)] = *hit;
     entry->moveCount = count + 1;
-    session.modified = true;
+    session.document.markModified();
     list.replace(current, entry->formatLine());
     list.select(current);
     session.syncPositionSlider();

@@ -2,7 +2,7 @@
 // event and asks the view to repaint; the view's paint turns a left press into a move.
 #pragma once
 
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
 

@@ -4,7 +4,6 @@
 
 #include "analysis/board_image.h"
 #include "model/list_summary.h"
-#include "model/name_list.h"
 #include "model/printf_format.h"
 
 namespace kivo {
@@ -24,8 +23,8 @@ int countChangedAtMost(const cv::Mat& diff, int level, const IppParams& ipp, int
     return changed;
 }
 
-ImageEntry entryAt(const Session& session, int index) {
-    const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(index));
+ImageEntry entryOrEmpty(const Document& document, int index) {
+    const std::optional<ImageEntry> entry = document.entryAt(index);
     return entry ? *entry : ImageEntry();
 }
 
@@ -37,10 +36,10 @@ struct GreyOrError {
     std::string error;        // the run cannot go on
 };
 
-GreyOrError greyOf(Session& session, const ImageEntry& entry) {
+GreyOrError greyOf(Document& document, const ImageEntry& entry) {
     GreyOrError result;
-    result.ipp = session.ippTable.usable(entry.ippIndex);
-    const PartialPhoto photo = session.photos.loadForBoard(session.photoFolder, entry.fileName,
+    result.ipp = document.ippTable.usable(entry.ippIndex);
+    const PartialPhoto photo = document.photos.loadForBoard(document.photoFolder, entry.fileName,
                                                            result.ipp ? result.ipp->transform : cv::Mat());
     if (photo.empty()) {
         result.unreadable = true;
@@ -53,21 +52,21 @@ GreyOrError greyOf(Session& session, const ImageEntry& entry) {
     return result;
 }
 
-void setSelected(Session& session, int index, ImageEntry entry, int selected) {
+void setSelected(Document& document, int index, ImageEntry entry, int selected) {
     entry.selected = selected;
-    session.imageList.replace(index, entry.formatLine());
+    document.imageList.replace(index, entry.formatLine());
 }
 
 // Leaves a photograph that cannot be read out of the run: USL, and named at the end. A line
 // that cannot be parsed is named by its number and never rewritten: it would come back empty.
-void leaveOut(Session& session, int index, SelectCounts& counts) {
-    const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(index));
+void leaveOut(Document& document, int index, SelectCounts& counts) {
+    const std::optional<ImageEntry> entry = document.entryAt(index);
     if (!entry) {
         counts.unreadable.push_back(printfFormat("%d 行目", index + 1));
         return;
     }
     counts.unreadable.push_back(entry->fileName);
-    setSelected(session, index, *entry, 0);
+    setSelected(document, index, *entry, 0);
 }
 
 }  // namespace
@@ -82,69 +81,69 @@ SelectDecision classifyPhotograph(const cv::Mat& reference, const cv::Mat& grey,
                                                                    : SelectDecision::Sm;
 }
 
-SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
+SelectCounts runSelectProcessing(Document& document, Prompter& prompter, RunHost& host) {
     SelectCounts counts;
-    LineList& list = session.imageList;
+    LineList& list = document.imageList;
     if (list.count() <= 1) {
-        session.prompter.warn("画像が1枚だけ");
+        prompter.warn("画像が1枚だけ");
         return counts;
     }
     const int start = std::max(list.current(), 0);
     counts.span = list.count() - start;
 
-    const std::optional<ImageEntry> parsedFirst = tryParseLine(list.text(start));
+    const std::optional<ImageEntry> parsedFirst = document.entryAt(start);
     if (!parsedFirst) {
         // A line that cannot be parsed is never rewritten: it would come back empty.
-        session.prompter.warn(printfFormat("%d 行目を解釈できないため、セレクト処理を中止しました", start + 1));
+        prompter.warn(printfFormat("%d 行目を解釈できないため、セレクト処理を中止しました", start + 1));
         counts.stopped = true;
         return counts;
     }
-    session.prefetchLinesAfter(start);
+    document.prefetchLinesAfter(start);
     const std::string before = list.text(start);
     list.select(start);
     // The reference is the first photograph of the run that can be read; those before it
     // are USL.
     int first = start;
-    GreyOrError reference = greyOf(session, *parsedFirst);
+    GreyOrError reference = greyOf(document, *parsedFirst);
     while (reference.unreadable && first + 1 < list.count()) {
-        leaveOut(session, first, counts);
-        session.modified = true;
+        leaveOut(document, first, counts);
+        document.markModified();
         ++first;
-        session.prefetchLinesAfter(first);
-        reference = greyOf(session, entryAt(session, first));
+        document.prefetchLinesAfter(first);
+        reference = greyOf(document, entryOrEmpty(document, first));
     }
     if (reference.unreadable) {
-        const std::optional<ImageEntry> last = tryParseLine(list.text(first));
+        const std::optional<ImageEntry> last = document.entryAt(first);
         reference.error = (last ? last->fileName : printfFormat("%d 行目", first + 1)) +
                           " を読み込めないため、セレクト処理を中止しました";
     }
     if (!reference.error.empty()) {
-        session.prompter.warn(reference.error);
+        prompter.warn(reference.error);
         counts.stopped = true;
         return counts;
     }
-    setSelected(session, first, entryAt(session, first), 1);
+    setSelected(document, first, entryOrEmpty(document, first), 1);
     // The starting line may have changed without any photograph being compared.
-    session.modified = session.modified || list.text(start) != before || first != start;
+    if (list.text(start) != before || first != start) document.markModified();
 
     int progress = 0;
     counts.compared = first - start;
     for (int i = first + 1; i < list.count(); ++i) {
         ++counts.compared;
-        const ImageEntry current = entryAt(session, i);
-        session.prefetchLinesAfter(i);
-        GreyOrError photo = greyOf(session, current);
+        const ImageEntry current = entryOrEmpty(document, i);
+        document.prefetchLinesAfter(i);
+        GreyOrError photo = greyOf(document, current);
         if (!photo.error.empty()) {
-            session.prompter.warn(photo.error);
+            prompter.warn(photo.error);
             counts.stopped = true;
             return counts;
         }
-        session.modified = true;
+        document.markModified();
         if (photo.unreadable) {
-            leaveOut(session, i, counts);
+            leaveOut(document, i, counts);
         } else {
             const SelectDecision decision = classifyPhotograph(reference.grey, photo.grey, *photo.ipp);
-            setSelected(session, i, current, decision == SelectDecision::Sel ? 1 : 0);
+            setSelected(document, i, current, decision == SelectDecision::Sel ? 1 : 0);
             switch (decision) {
                 case SelectDecision::Sel: ++counts.sel; break;
                 case SelectDecision::Sm: ++counts.sm; break;
@@ -154,8 +153,7 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
                 reference.grey = photo.grey;
             }
         }
-        if (++progress == 50) {
-            progress = 0;
+        if (progressLineDue(++progress)) {
             host.appendProgress(printfFormat("処理%d/全画像%d: SEL%d USL%d(SM%d IN%d)", counts.compared,
                                         counts.span, counts.sel, counts.sm + counts.in, counts.sm,
                                         counts.in));
@@ -174,10 +172,6 @@ SelectCounts runSelectProcessing(Session& session, SelectRunHost& host) {
     host.appendProgress(printfFormat("全画像数 %d", counts.compared));
     if (unreadable > 0) host.appendProgress(unreadableSummary(counts.unreadable));
     return counts;
-}
-
-std::string unreadableSummary(const std::vector<std::string>& names) {
-    return printfFormat("読み込めない画像 %d 枚: ", static_cast<int>(names.size())) + firstNames(names);
 }
 
 }  // namespace kivo

@@ -8,19 +8,10 @@
 
 #include <opencv2/core.hpp>
 
-#include "platform/session.h"
+#include "document/document.h"
+#include "platform/run_host.h"
 
 namespace kivo {
-
-// The dialog side of a run: its progress list, one turn of the message loop per
-// photograph, and the user's confirmed wish to stop.
-class SelectRunHost {
-public:
-    virtual ~SelectRunHost() = default;
-    virtual void appendProgress(const std::string& line) = 0;
-    virtual void pumpMessages() = 0;
-    virtual bool abortRequested() const = 0;
-};
 
 enum class SelectDecision { Sel, Sm, In };
 
@@ -35,9 +26,6 @@ struct SelectCounts {
     bool stopped = false;  // ended early: cancelled, or a line or an IPP could not be used
 };
 
-// "読み込めない画像 N 枚: " and the first names, for the end of a run's progress list.
-std::string unreadableSummary(const std::vector<std::string>& names);
-
 // Compares a photograph's grey board with the reference using its own IPP's thresholds: more
 // than A intersections changed at level B is an intrusion; otherwise any intersection
 // changed at level C makes it a new position. Both tests count with the cell test at D.
@@ -47,6 +35,6 @@ SelectDecision classifyPhotograph(const cv::Mat& reference, const cv::Mat& grey,
 // be read becomes USL and is named at the end; the first readable one of the run is the
 // reference. Stops with a message naming the photograph when its IPP number names no set IPP.
 // The next photograph is decoded on a second thread while the current one is compared.
-SelectCounts runSelectProcessing(Session& session, SelectRunHost& host);
+SelectCounts runSelectProcessing(Document& document, Prompter& prompter, RunHost& host);
 
 }  // namespace kivo

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
-#include "app/abort_ignore_box.h"
+#include "platform/qt_abort_ignore_box.h"
 
 namespace kivo {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "analysis/position_display.h"
+#include "display/position_display.h"
 #include "model/list_summary.h"
 #include "model/name_list.h"
 #include "moves/manual_move.h"
@@ -14,28 +14,48 @@
 
 namespace kivo {
 
-void newProject(Session& session, const std::filesystem::path& folder) {
+void newDocument(Document& document, Prompter& prompter, const std::filesystem::path& folder) {
     const PhotoListing listing = listPhotos(folder);
-    newProject(session, folder, listing.names);
+    newDocument(document, folder, listing.names);
     // Every save would fail on such a name, or lose it: the user learns which were left out.
-    for (const std::string& message : leftOutMessages(listing)) session.prompter.warn(message);
+    for (const std::string& message : leftOutMessages(listing)) prompter.warn(message);
 }
 
-void newProject(Session& session, const std::filesystem::path& folder, const std::vector<std::string>& names) {
-    resetGameInfo(session.gameInfo);
-    session.photoFolder = folder;
+void newDocument(Document& document, const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    resetGameInfo(document.gameInfo);
+    document.photoFolder = folder;
     PhotoListing listing;
     listing.names = names;
     const std::vector<std::string> lines = newProjectLines(listing);
-    resetForProject(session);
+    document.clearForProject();
     for (const std::string& line : lines) {
-        session.imageList.append(line);
+        document.imageList.append(line);
     }
-    session.imageList.select(0);
+    document.imageList.select(0);
+    document.markModified();
+}
+
+namespace {
+
+// The screen after New or Open: the first line shown, with the slider and the status lines.
+void showFirstLine(Session& session) {
     displayPosition(session, 1);
     session.syncPositionSlider();
     session.refreshStatusLines();
-    session.modified = true;
+}
+
+}  // namespace
+
+void newProject(Session& session, const std::filesystem::path& folder) {
+    newDocument(session.document, session.prompter, folder);
+    resetView(session);
+    showFirstLine(session);
+}
+
+void newProject(Session& session, const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    newDocument(session.document, folder, names);
+    resetView(session);
+    showFirstLine(session);
 }
 
 namespace {
@@ -66,101 +86,110 @@ void writeReviewListBeside(const std::filesystem::path& project, const std::vect
 
 }  // namespace
 
-bool openProject(Session& session, const std::filesystem::path& given) {
+bool openDocument(Document& document, Prompter& prompter, const std::filesystem::path& given) {
     // The photo folder is the project's folder, also when the project is named relatively.
     const std::filesystem::path file = std::filesystem::absolute(given).lexically_normal();
     ProjectFileContents contents;
     try {
         contents = readProjectFile(file);
     } catch (const ProjectFileError& error) {
-        session.prompter.warn(error.what());
+        prompter.warn(error.what());
         return false;
     }
-    session.photoFolder = file.parent_path();
-    resetForProject(session);
-    session.missingOnOpen = static_cast<int>(contents.droppedPhotos.size());
-    session.listCutOnOpen = contents.listCutAt > 0;
-    applyIppBlocks(contents.ipps, session.ippTable);
-    session.gameInfo = contents.gameInfo;
+    document.photoFolder = file.parent_path();
+    document.clearForProject();
+    document.missingOnOpen = static_cast<int>(contents.droppedPhotos.size());
+    document.listCutOnOpen = contents.listCutAt > 0;
+    applyIppBlocks(contents.ipps, document.ippTable);
+    document.gameInfo = contents.gameInfo;
     for (const std::string& line : contents.lines) {
-        session.imageList.append(line);
+        document.imageList.append(line);
     }
-    registerClickHandler(session);
     if (contents.endedEarly) {
-        session.prompter.warn(file.filename().string() + " は " + std::to_string(contents.lastLine) +
-                              " 行目で途切れています。読めたところまでを開きました");
+        prompter.warn(file.filename().string() + " は " + std::to_string(contents.lastLine) +
+                      " 行目で途切れています。読めたところまでを開きました");
     }
     if (contents.listCutAt > 0) {
-        session.prompter.warn(file.filename().string() + " は " + std::to_string(contents.listCutAt) +
-                              " 行目の途中で途切れています。その行の最後の値は欠けているかもしれません");
+        prompter.warn(file.filename().string() + " は " + std::to_string(contents.listCutAt) +
+                      " 行目の途中で途切れています。その行の最後の値は欠けているかもしれません");
     }
     if (!contents.droppedPhotos.empty()) {
         // Leaving the lines out is how a deleted photograph is dropped, but a card not inserted
         // or a folder still syncing looks the same: the user must know before anything is saved.
-        session.prompter.warn("見つからない画像 " + std::to_string(contents.droppedPhotos.size()) +
-                              " 枚を一覧から外しました: " + firstNames(contents.droppedPhotos));
+        prompter.warn("見つからない画像 " + std::to_string(contents.droppedPhotos.size()) +
+                      " 枚を一覧から外しました: " + firstNames(contents.droppedPhotos));
     }
-    session.reviewList = readReviewListBeside(file, session.imageList.lines());
-    if (session.imageList.empty()) {
-        session.prompter.warn("kbqファイルと同じフォルダに画像ファイルがありません");
+    document.reviewList = readReviewListBeside(file, document.imageList.lines());
+    if (document.imageList.empty()) {
+        prompter.warn("kbqファイルと同じフォルダに画像ファイルがありません");
     } else {
-        session.imageList.select(0);
+        document.imageList.select(0);
     }
-    displayPosition(session, 1);
-    session.syncPositionSlider();
-    session.refreshStatusLines();
-    session.modified = false;
+    document.markSaved();
     return true;
 }
 
-bool saveProject(Session& session, const std::filesystem::path& file) {
+bool openProject(Session& session, const std::filesystem::path& file) {
+    if (!openDocument(session.document, session.prompter, file)) return false;
+    resetView(session);
+    registerClickHandler(session);
+    showFirstLine(session);
+    return true;
+}
+
+bool saveProject(Document& document, Prompter& prompter, const std::filesystem::path& file) {
     try {
-        writeProjectFile(file, session.ippTable, session.gameInfo, session.imageList.lines());
-        writeReviewListBeside(file, session.reviewList);
+        writeProjectFile(file, document.ippTable, document.gameInfo, document.imageList.lines());
+        writeReviewListBeside(file, document.reviewList);
     } catch (const std::runtime_error& error) {
-        session.prompter.warn(error.what());
+        prompter.warn(error.what());
         return false;
     }
-    session.modified = false;
+    document.markSaved();
     return true;
 }
 
-bool checkExportable(Session& session) {
-    if (findRangeLine(session.imageList, "{") < 0) {
-        session.prompter.warn("開始局面指定なし");
+bool checkExportable(const Document& document, Prompter& prompter) {
+    if (findRangeLine(document.imageList, "{") < 0) {
+        prompter.warn("開始局面指定なし");
         return false;
     }
     return true;
 }
 
-SgfOutcome exportSgfTo(Session& session, const std::filesystem::path& out) {
-    const SgfExport game{session.imageList, session.ippTable, session.gameInfo, session.photoFolder};
+SgfOutcome exportSgfTo(Document& document, Prompter& prompter, const std::filesystem::path& out,
+                       const std::function<void(int)>& showLine) {
+    const SgfExport game{document.imageList, document.ippTable, document.gameInfo, document.photoFolder};
     try {
-        // The photograph of a mismatch is shown as navigation shows a line: with its previous
-        // photograph and its status lines, which stay so after the export.
-        const SgfOutcome outcome = writeSgf(game, out, session.prompter, [&session](int line) {
-            session.imageList.select(line);
-            session.syncPositionSlider();
-            session.previousIndex = session.nearestSelAbove(line);
-            displayPosition(session, 1);
-            session.refreshStatusLines();
-        });
+        const SgfOutcome outcome = writeSgf(game, out, prompter, showLine);
         if (outcome == SgfOutcome::Written) {
-            session.prompter.inform("出力完了");
+            prompter.inform("出力完了");
         }
         return outcome;
     } catch (const SgfWriteError& error) {
         // "file open error", then the path and the system's reason.
-        session.prompter.warn(error.what());
+        prompter.warn(error.what());
         return SgfOutcome::Failed;
     }
 }
 
+SgfOutcome exportSgfTo(Session& session, const std::filesystem::path& out) {
+    // The photograph of a mismatch is shown as navigation shows a line: with its previous
+    // photograph and its status lines, which stay so after the export.
+    return exportSgfTo(session.document, session.prompter, out, [&session](int line) {
+        session.document.imageList.select(line);
+        session.syncPositionSlider();
+        session.view.previousIndex = session.document.nearestSelAbove(line);
+        displayPosition(session, 1);
+        session.refreshStatusLines();
+    });
+}
+
 void showPhotoFolder(Session& session) {
-    if (session.photoFolder.empty()) {
+    if (session.document.photoFolder.empty()) {
         session.prompter.warn("編集対象フォルダ未指定");
     } else {
-        session.prompter.warn("現在の編集対象フォルダ = " + session.photoFolder.string());
+        session.prompter.warn("現在の編集対象フォルダ = " + session.document.photoFolder.string());
     }
 }
 

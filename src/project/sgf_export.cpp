@@ -14,24 +14,6 @@ namespace kivo {
 
 namespace {
 
-struct HandicapSetup {
-    const char* ha;
-    const char* ab;
-};
-
-const HandicapSetup kHandicapSetup[] = {
-    {"", ""},
-    {"HA[2]", "AB[pd][dp]\n"},
-    {"HA[3]", "AB[pd][dp][pp]\n"},
-    {"HA[3]", "AB[pd][dp][dd]\n"},
-    {"HA[4]", "AB[pd][dp][pp][dd]\n"},
-    {"HA[5]", "AB[pd][dp][pp][dd][jj]\n"},
-    {"HA[6]", "AB[pd][dp][pp][dd][dj][pj]\n"},
-    {"HA[7]", "AB[pd][dp][pp][dd][dj][pj][jj]\n"},
-    {"HA[8]", "AB[pd][dp][pp][dd][dj][pj][jd][jp]\n"},
-    {"HA[9]", "AB[pd][dp][pp][dd][dj][pj][jd][jp][jj]\n"},
-};
-
 std::string property(const char* name, const std::string& value) {
     return std::string(name) + "[" + sgfEscape(value) + "]\n";
 }
@@ -78,15 +60,6 @@ int colourOn(const LinePhotograph& photo, int m) {
     }
     return stoneColour(photo.grey, *photo.ipp, m) == StoneColour::Black ? kColourBlack
                                                                          : kColourWhite;
-}
-
-// The points of an "AB[..][..]" text.
-std::set<int> pointsOf(const std::string& ab) {
-    std::set<int> points;
-    for (size_t at = ab.find('['); at != std::string::npos && at + 2 < ab.size(); at = ab.find('[', at + 1)) {
-        points.insert((ab[at + 2] - 'a') * kBoardLines + (ab[at + 1] - 'a'));
-    }
-    return points;
 }
 
 // Where the handicap stones stand on the start line's photograph: the black points there,
@@ -186,16 +159,13 @@ std::string sgfRootProperties(const GameInfo& info, const std::vector<int>& plac
     root += property("PB", info.blackPlayer);
     root += property("PW", info.whitePlayer);
     root += property("DT", info.date);
-    if (info.handicap >= 0 && info.handicap <= 9) {
-        const HandicapSetup& setup = kHandicapSetup[info.handicap];
-        root += setup.ha;
-        if (placedStones.empty() || pointsOf(setup.ab) == std::set<int>(placedStones.begin(), placedStones.end())) {
-            root += setup.ab;
-        } else {
-            root += "AB";
-            for (int point : placedStones) root += "[" + sgfPoint(point) + "]";
-            root += "\n";
-        }
+    if (const int stones = handicapStonesOf(info.handicap); stones > 0) {
+        const std::vector<int>& usual = HandicapPoints[static_cast<size_t>(info.handicap)];
+        const bool placedAsUsual = placedStones.empty() || std::set<int>(usual.begin(), usual.end()) ==
+                                                               std::set<int>(placedStones.begin(), placedStones.end());
+        root += "HA[" + std::to_string(stones) + "]AB";
+        for (int point : placedAsUsual ? usual : placedStones) root += "[" + sgfPoint(point) + "]";
+        root += "\n";
     }
     root += "KM[" + oneDecimal(info.komi) + "]\n";
     root += resultProperty(info);

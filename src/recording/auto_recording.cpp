@@ -15,7 +15,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kProgressEvery = 50;
 constexpr const char* kReasonNoIpp = "IPPが設定されていない";
 
 struct LineState {
@@ -23,10 +22,10 @@ struct LineState {
     const IppParams* ipp = nullptr;
 };
 
-LineState lineAt(const Session& session, int index) {
+LineState lineAt(const Document& document, int index) {
     LineState state;
-    state.entry = tryParseLine(session.imageList.text(index));
-    if (state.entry) state.ipp = session.ippTable.usable(state.entry->ippIndex);
+    state.entry = document.entryAt(index);
+    if (state.entry) state.ipp = document.ippTable.usable(state.entry->ippIndex);
     return state;
 }
 
@@ -35,17 +34,17 @@ struct Measurement {
     std::optional<double> alignment;  // of the grid lines with the IPP's, when it can be told
 };
 
-std::optional<Measurement> measureWith(Session& session, const LineState& line, const IppParams* ipp,
+std::optional<Measurement> measureWith(Document& document, const LineState& line, const IppParams* ipp,
                                        const RecordingOptions& options) {
     if (!line.entry || !ipp) return std::nullopt;
-    const PartialPhoto photo = session.photos.loadForBoard(session.photoFolder, line.entry->fileName, ipp->transform);
+    const PartialPhoto photo = document.photos.loadForBoard(document.photoFolder, line.entry->fileName, ipp->transform);
     if (photo.empty()) return std::nullopt;
     const cv::Mat board = warpBoard(photo, *ipp);
     return Measurement{measureBoard(board, *ipp, options), options.followCamera ? gridAlignment(board) : std::nullopt};
 }
 
-std::optional<BoardFeatures> measureLine(Session& session, const LineState& line, const RecordingOptions& options) {
-    const std::optional<Measurement> measured = measureWith(session, line, line.ipp, options);
+std::optional<BoardFeatures> measureLine(Document& document, const LineState& line, const RecordingOptions& options) {
+    const std::optional<Measurement> measured = measureWith(document, line, line.ipp, options);
     if (!measured) return std::nullopt;
     return measured->features;
 }
@@ -63,31 +62,31 @@ struct Anchor {
     std::string unreadableStart;  // the start photograph, when it could not be read
 };
 
-Anchor anchorAbove(Session& session, int from, const RecordingOptions& options) {
+Anchor anchorAbove(Document& document, int from, const RecordingOptions& options) {
     Anchor anchor;
-    anchor.start.toMove = firstMover(session.gameInfo);
-    const int last = session.nearestSelAbove(from);
+    anchor.start.toMove = firstMover(document.gameInfo);
+    const int last = document.nearestSelAbove(from);
     if (last < 0) return anchor;
     // The marked start, or else the first SEL line.
-    int start = session.imageList.findPrefix("{");
+    int start = document.imageList.findPrefix("{");
     if (start < 0 || start > last) {
         start = 0;
-        while (!isSelLine(session.imageList.text(start))) ++start;
+        while (!isSelLine(document.imageList.text(start))) ++start;
     }
     // The stones of the start: its photograph less the moves written on its line. When it
     // cannot be read, a later SEL photograph above the run less every move up to it stands in.
     GoBoard board;
     for (int base = start; base <= last; ++base) {
-        if (base > start && !isSelLine(session.imageList.text(base))) continue;
-        const LineState baseLine = lineAt(session, base);
-        const std::optional<BoardFeatures> features = measureLine(session, baseLine, options);
+        if (base > start && !isSelLine(document.imageList.text(base))) continue;
+        const LineState baseLine = lineAt(document, base);
+        const std::optional<BoardFeatures> features = measureLine(document, baseLine, options);
         if (!features) {
-            if (base == start) anchor.unreadableStart = baseLine.entry ? baseLine.entry->fileName : session.imageList.text(start);
+            if (base == start) anchor.unreadableStart = baseLine.entry ? baseLine.entry->fileName : document.imageList.text(start);
             continue;
         }
         board.points = readBoard(*features, calibrateReading({&*features}, options), options).stones;
         for (int i = start; i <= base; ++i) {
-            const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(i));
+            const std::optional<ImageEntry> entry = document.entryAt(i);
             if (!entry || (i > start && !entry->selected)) continue;
             for (int k = 0; k < entry->moveCount && k < kMaxMoves; ++k) {
                 const int point = entry->moves[static_cast<size_t>(k)];
@@ -98,7 +97,7 @@ Anchor anchorAbove(Session& session, int from, const RecordingOptions& options) 
     }
     Stone colour = firstToMove(board, anchor.start.toMove);
     for (int i = start; i <= last; ++i) {
-        const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(i));
+        const std::optional<ImageEntry> entry = document.entryAt(i);
         if (!entry || !entry->selected) continue;
         for (int k = 0; k < entry->moveCount && k < kMaxMoves; ++k) {
             const int point = entry->moves[static_cast<size_t>(k)];
@@ -116,10 +115,10 @@ Anchor anchorAbove(Session& session, int from, const RecordingOptions& options) 
     anchor.start.position = board;
     anchor.start.toMove = colour;
     anchor.startLine = start;
-    const LineState lastLine = lineAt(session, last);
-    const LineState fromLine = lineAt(session, from);
+    const LineState lastLine = lineAt(document, last);
+    const LineState fromLine = lineAt(document, from);
     if (lastLine.entry && fromLine.entry && lastLine.entry->ippIndex == fromLine.entry->ippIndex) {
-        if (const std::optional<BoardFeatures> wood = measureLine(session, lastLine, options)) {
+        if (const std::optional<BoardFeatures> wood = measureLine(document, lastLine, options)) {
             anchor.start.wood = wood->wood;
         }
     }
@@ -128,14 +127,14 @@ Anchor anchorAbove(Session& session, int from, const RecordingOptions& options) 
 
 // An IPP that the lines from the run on use but that straightens no board would read every
 // photograph as unreadable and wipe their record: named, so the run can be refused.
-std::optional<std::string> unusableIpp(const Session& session, int from) {
+std::optional<std::string> unusableIpp(const Document& document, int from) {
     std::set<int> used;
-    for (int i = from; i < session.imageList.count(); ++i) {
-        if (const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(i))) used.insert(entry->ippIndex);
+    for (int i = from; i < document.imageList.count(); ++i) {
+        if (const std::optional<ImageEntry> entry = document.entryAt(i)) used.insert(entry->ippIndex);
     }
     for (int index : used) {
         if (!IppTable::isValidIndex(index)) continue;
-        const IppParams& ipp = session.ippTable.entries[static_cast<size_t>(index)];
+        const IppParams& ipp = document.ippTable.entries[static_cast<size_t>(index)];
         if (ipp.isUnset()) continue;
         std::optional<std::string> problem = shapeProblem(ipp.corners);
         if (!problem && ipp.transform.empty()) problem = "透視変換を求められません";
@@ -146,16 +145,16 @@ std::optional<std::string> unusableIpp(const Session& session, int from) {
 
 // A game that begins with black stones alone is a handicap game: the game information says
 // so (unless the user set a handicap), with the small komi such games are played with.
-void takeHandicapFrom(Session& session, const std::array<Stone, kIntersections>& stones) {
+void takeHandicapFrom(Document& document, const std::array<Stone, kIntersections>& stones) {
     constexpr int kLowerRightStar = 15 * kBoardLines + 15;
     constexpr float kHandicapKomi = 0.5f;
     const auto count = [&](Stone colour) { return static_cast<int>(std::count(stones.begin(), stones.end(), colour)); };
-    if (count(Stone::White) != 0 || session.gameInfo.handicap != 0) return;
+    if (count(Stone::White) != 0 || document.gameInfo.handicap != 0) return;
     const int index = handicapIndexFor(count(Stone::Black), stones[kLowerRightStar] == Stone::Black);
     if (index == 0) return;
-    session.gameInfo.handicap = index;
-    session.gameInfo.komi = kHandicapKomi;
-    session.modified = true;
+    document.gameInfo.handicap = index;
+    document.gameInfo.komi = kHandicapKomi;
+    document.markModified();
 }
 
 void calibrateStretches(std::vector<PhotoObservation>& photos, const RecordingOptions& options) {
@@ -181,11 +180,10 @@ void calibrateStretches(std::vector<PhotoObservation>& photos, const RecordingOp
 
 }  // namespace
 
-RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& host, const RecordingOptions& options) {
+RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int from, RunHost& host, const RecordingOptions& options) {
     RecordingSummary summary;
-    LineList& list = session.imageList;
-    if (!session.ippTable.baseIsSet()) {
-        session.prompter.warn("先にベースIPP設定を行う必要あり");
+    LineList& list = document.imageList;
+    if (!requireBaseIpp(document, prompter)) {
         summary.stopped = true;
         return summary;
     }
@@ -195,29 +193,29 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     }
     // A SEL line with moves where the run starts is the user's record, corrected by click
     // after a look at it: it is kept, and the game is followed from the next line.
-    if (const std::optional<ImageEntry> first = tryParseLine(list.text(from)); first && first->selected && first->moveCount > 0) {
+    if (const std::optional<ImageEntry> first = document.entryAt(from); first && first->selected && first->moveCount > 0) {
         if (++from == list.count()) return summary;
     }
-    if (const std::optional<std::string> problem = unusableIpp(session, from)) {
-        session.prompter.warn(*problem);
+    if (const std::optional<std::string> problem = unusableIpp(document, from)) {
+        prompter.warn(*problem);
         summary.stopped = true;
         return summary;
     }
-    const Anchor anchor = anchorAbove(session, from, options);
+    const Anchor anchor = anchorAbove(document, from, options);
 
     std::vector<PhotoObservation> photos(static_cast<size_t>(list.count() - from));
-    CameraFollower camera(session, options.camera, options.minCameraMove);
+    CameraFollower camera(document, options.camera, options.minCameraMove);
     auto measureInto = [&](int i, const LineState& line) {
         PhotoObservation& photo = photos[static_cast<size_t>(i - from)];
-        const std::optional<Measurement> measured = measureWith(session, line, camera.ippFor(line.ipp), options);
+        const std::optional<Measurement> measured = measureWith(document, line, camera.ippFor(line.ipp), options);
         photo.readable = measured.has_value();
         if (measured) photo.features = measured->features;
         return measured;
     };
     int previousIpp = -2;
     for (int i = from; i < list.count(); ++i) {
-        session.prefetchLinesAfter(i);
-        const LineState line = lineAt(session, i);
+        document.prefetchLinesAfter(i);
+        const LineState line = lineAt(document, i);
         PhotoObservation& photo = photos[static_cast<size_t>(i - from)];
         const int ipp = line.entry ? line.entry->ippIndex : -1;
         photo.stretchStart = i == from || ipp != previousIpp || (line.entry && line.entry->ippStart);
@@ -228,10 +226,10 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
             if (const std::optional<int> moved = camera.observe(i, *measured->alignment, *camera.ippFor(line.ipp))) {
                 // Read again from where the board moved, with the IPP on its new corners.
                 photos[static_cast<size_t>(*moved - from)].stretchStart = true;
-                for (int k = *moved; k <= i; ++k) measureInto(k, lineAt(session, k));
+                for (int k = *moved; k <= i; ++k) measureInto(k, lineAt(document, k));
             }
         }
-        if ((i - from + 1) % kProgressEvery == 0) {
+        if (progressLineDue(i - from + 1)) {
             host.appendProgress(printfFormat("読み取り %d/%d", i - from + 1, list.count() - from));
         }
         host.pumpMessages();
@@ -242,7 +240,7 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     }
     // A run that read nothing has nothing to say about the game: its record stays.
     if (std::none_of(photos.begin(), photos.end(), [](const PhotoObservation& photo) { return photo.readable; })) {
-        session.prompter.warn("読み取れる写真が1枚もないため、記録は変えません");
+        prompter.warn("読み取れる写真が1枚もないため、記録は変えません");
         summary.stopped = true;
         return summary;
     }
@@ -255,7 +253,7 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
     // Write the decisions back; an end marker above the run no longer ends the game.
     auto rewrite = [&](int index, const std::function<void(ImageEntry&)>& change) {
         const std::string before = list.text(index);
-        if (session.rewriteLine(index, change) && list.text(index) != before) session.modified = true;
+        if (document.rewriteLine(index, change) && list.text(index) != before) document.markModified();
     };
     const int oldEnd = list.findPrefix("}");
     if (oldEnd >= 0 && oldEnd < from) rewrite(oldEnd, [](ImageEntry& entry) { entry.gameEnd = 0; });
@@ -270,7 +268,7 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
         summary.review.push_back({anchor.startLine, anchor.unreadableStart, kReasonUnreadable});
     }
     for (const auto& [line, reason] : camera.apply()) {
-        const std::optional<ImageEntry> entry = tryParseLine(list.text(line));
+        const std::optional<ImageEntry> entry = document.entryAt(line);
         summary.review.push_back({line, entry ? entry->fileName : list.text(line), reason});
     }
     int lastSel = -1;
@@ -290,10 +288,10 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
         summary.moves += static_cast<int>(photo.moves.size());
         summary.repeats += photo.decision == PhotoDecision::Repeat;
         summary.intrusions += photo.decision == PhotoDecision::Intrusion || photo.decision == PhotoDecision::Transient;
-        const std::optional<ImageEntry> entry = tryParseLine(list.text(i));
+        const std::optional<ImageEntry> entry = document.entryAt(i);
         const std::string fileName = entry ? entry->fileName : list.text(i);
         // A line with no IPP was not read at all: the photograph may be fine.
-        const bool noIpp = entry && !session.ippTable.usable(entry->ippIndex);
+        const bool noIpp = entry && !document.ippTable.usable(entry->ippIndex);
         if (photo.decision == PhotoDecision::Unreadable && noIpp) {
             summary.review.push_back({i, fileName, kReasonNoIpp});
             continue;
@@ -302,22 +300,22 @@ RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& hos
         if (!photo.review.empty()) summary.review.push_back({i, fileName, photo.review});
     }
     for (size_t k = 0; k < followed.size(); ++k) {
-        if (followed[k].decision == PhotoDecision::Start) takeHandicapFrom(session, photos[k].reading.stones);
+        if (followed[k].decision == PhotoDecision::Start) takeHandicapFrom(document, photos[k].reading.stones);
     }
     std::stable_sort(summary.review.begin(), summary.review.end(),
                      [](const ReviewEntry& a, const ReviewEntry& b) { return a.line < b.line; });
     // The project's list: what earlier runs left above this one, then this run's.
     std::vector<ReviewEntry> kept;
-    for (const ReviewEntry& entry : session.reviewList) {
+    for (const ReviewEntry& entry : document.reviewList) {
         if (entry.line < from) kept.push_back(entry);
     }
     kept.insert(kept.end(), summary.review.begin(), summary.review.end());
-    if (formatReviewList(kept) != formatReviewList(session.reviewList)) session.modified = true;
-    session.reviewList = std::move(kept);
+    if (formatReviewList(kept) != formatReviewList(document.reviewList)) document.markModified();
+    document.reviewList = std::move(kept);
     if (anchor.startLine >= 0 && list.findPrefix("{") < 0) {
         rewrite(anchor.startLine, [](ImageEntry& entry) { entry.gameStart = 1; });
     }
-    if (lastSel < 0) lastSel = session.nearestSelAbove(from);
+    if (lastSel < 0) lastSel = document.nearestSelAbove(from);
     if (lastSel >= 0) rewrite(lastSel, [](ImageEntry& entry) { entry.gameEnd = 1; });
 
     host.appendProgress(printfFormat("SEL画像 %d", summary.positions));

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/review_list.h"
-#include "moves/select_processing.h"
-#include "platform/session.h"
+#include "platform/run_host.h"
 #include "recording/recording_options.h"
+#include "document/document.h"
 
 namespace kivo {
 
@@ -32,7 +32,7 @@ struct RecordingSummary {
 // without a base IPP, on an IPP that straightens no board, or when no photograph of the run
 // can be read. Reports progress and honours a cancel through host between photographs; a
 // cancelled run changes no line.
-RecordingSummary runAutoRecording(Session& session, int from, SelectRunHost& host,
+RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int from, RunHost& host,
                                   const RecordingOptions& options = {});
 
 }  // namespace kivo

@@ -19,7 +19,7 @@ std::optional<int> CameraFollower::observe(int line, double alignment, const Ipp
     // The board is sought on the first photograph off the grid, then on the later ones: a
     // hand may still hide too much of the first.
     for (int at = *moved; at <= line; ++at) {
-        const std::optional<DetectedBoard> board = detectBoardOnLine(session_, at);
+        const std::optional<DetectedBoard> board = detectBoardOnLine(document_, at);
         if (!board) continue;
         const std::array<cv::Point2f, 4> corners = inRoundOf(board->corners, ipp.corners);
         // Found where it was: the grid was hidden, not moved.
@@ -40,7 +40,7 @@ std::vector<std::pair<int, std::string>> CameraFollower::apply() {
     for (const CameraMove& move : moves_) {
         if (!move.ipp) {
             reasons.emplace_back(move.line, "カメラが動いた (盤を検出できませんでした)");
-        } else if (!startAdditionalIpp(session_, move.line, *move.ipp)) {
+        } else if (!document_.startAdditionalIpp(move.line, *move.ipp)) {
             reasons.emplace_back(move.line, "カメラが動いた (IPPポイント数過多)");
         } else {
             reasons.emplace_back(move.line, "カメラが動いた");

@@ -11,7 +11,7 @@
 
 #include "detection/board_motion.h"
 #include "model/ipp_params.h"
-#include "platform/session.h"
+#include "document/document.h"
 
 namespace kivo {
 
@@ -22,8 +22,8 @@ struct CameraMove {
 
 class CameraFollower {
 public:
-    CameraFollower(Session& session, const CameraWatchOptions& watch, double minMove)
-        : session_(session), watch_(watch), minMove_(minMove) {}
+    CameraFollower(Document& document, const CameraWatchOptions& watch, double minMove)
+        : document_(document), watch_(watch), minMove_(minMove) {}
 
     // A new IPP stretch of the list begins: a move found before it no longer counts.
     void newStretch();
@@ -39,7 +39,7 @@ public:
     std::vector<std::pair<int, std::string>> apply();
 
 private:
-    Session& session_;
+    Document& document_;
     CameraWatch watch_;
     double minMove_;
     std::deque<CameraMove> moves_;  // a deque keeps current_ valid as moves are added

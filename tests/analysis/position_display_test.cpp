@@ -1,7 +1,8 @@
-#include "analysis/position_display.h"
+#include "display/position_display.h"
 
 #include <gtest/gtest.h>
 
+#include "project/project_commands.h"
 #include "support/session_fixture.h"
 
 namespace kivo {
@@ -25,7 +26,7 @@ protected:
     }
     void showLine(int index, int previous, int derive = 1) {
         f.list.select(index);
-        f.session.previousIndex = previous;
+        f.session.view.previousIndex = previous;
         displayPosition(f.session, derive);
     }
     const cv::Mat& current() { return f.windows.image(BoardWindow::Current); }
@@ -46,7 +47,7 @@ TEST_F(PositionDisplayTest, FirstPhotographComparesWithNothing) {
     f.lines({"     a.jpg; 0; 0,;"});
     showLine(0, -1);
     EXPECT_EQ(f.windows.title(BoardWindow::Previous), "前局面 ");
-    EXPECT_EQ(cv::norm(f.windows.image(BoardWindow::Previous), f.session.backgroundImage, cv::NORM_INF), 0);
+    EXPECT_EQ(cv::norm(f.windows.image(BoardWindow::Previous), f.session.view.background, cv::NORM_INF), 0);
     EXPECT_EQ(f.line(0), "     a.jpg; 0; 0,;");
     // The grid is drawn; no change rectangle.
     EXPECT_EQ(pixel(current(), {19, 19}), bgr(kGridColour));
@@ -59,12 +60,12 @@ TEST_F(PositionDisplayTest, OneChangeDerivesOneMoveIntoAnEmptyLine) {
     EXPECT_EQ(f.line(1), "     b.jpg; 0; 1,  40,;");
     EXPECT_EQ(f.list.current(), 1);
     EXPECT_EQ(f.surface.sliderPosition, 500);
-    EXPECT_FALSE(f.session.modified);
+    EXPECT_FALSE(f.session.document.modified());
     // Change rectangle over the grid at the changed cell; played stone 72 is the filled
     // last move of the line above.
-    const cv::Rect cell = cellOnScreen(f.session.ippTable.at(0), 40);
+    const cv::Rect cell = cellOnScreen(f.session.document.ippTable.at(0), 40);
     EXPECT_EQ(pixel(current(), cell.tl()), bgr(kChangeColour));
-    EXPECT_EQ(pixel(current(), cellCentre(f.session.ippTable.at(0), 72)), bgr(kPlayedColour));
+    EXPECT_EQ(pixel(current(), cellCentre(f.session.document.ippTable.at(0), 72)), bgr(kPlayedColour));
 }
 
 TEST_F(PositionDisplayTest, DerivationRulesTable) {
@@ -103,10 +104,10 @@ TEST_F(PositionDisplayTest, TwoChangesOfDifferentColoursAlternateAfterThePreviou
 
 TEST_F(PositionDisplayTest, MoveNumbersAndHandicapSquares) {
     f.setBaseIpp();
-    f.session.gameInfo.handicap = 3;
+    f.session.document.gameInfo.handicap = 3;
     f.lines({"     c.jpg; 0; 2,  41,  40,;"});
     showLine(0, -1);
-    const IppParams& ipp = f.session.ippTable.at(0);
+    const IppParams& ipp = f.session.document.ippTable.at(0);
     for (int point : {60, 72, 288}) {
         EXPECT_EQ(pixel(current(), cellCentre(ipp, point)), bgr(kHandicapColour)) << point;
     }
@@ -123,7 +124,7 @@ TEST_F(PositionDisplayTest, MoveNumbersAndHandicapSquares) {
     EXPECT_GT(countColour(40, kBrightNumberColour), 20);
     EXPECT_EQ(countColour(40, kDarkNumberColour), 0);
 
-    f.session.gameInfo.handicap = 12;  // only an edited project file holds this
+    f.session.document.gameInfo.handicap = 12;  // only an edited project file holds this
     showLine(0, -1);
     EXPECT_NE(pixel(current(), cellCentre(ipp, 72)), bgr(kHandicapColour));
 }
@@ -133,7 +134,7 @@ TEST_F(PositionDisplayTest, PlayedStonesStartAtTheStartLine) {
     f.lines({"     a.jpg; 0; 1, 100,;", "{    a.jpg; 0; 1,  72,;", " x   b.jpg; 0; 1, 200,;",
              "     b.jpg; 0; 1,  40,;", "     c.jpg; 0; 0,;"});
     showLine(4, 3, 0);
-    const IppParams& ipp = f.session.ippTable.at(0);
+    const IppParams& ipp = f.session.document.ippTable.at(0);
     EXPECT_NE(pixel(current(), cellCentre(ipp, 100)), bgr(kPlayedColour));  // before "{"
     EXPECT_NE(pixel(current(), cellCentre(ipp, 200)), bgr(kPlayedColour));  // USL line
     EXPECT_NE(pixel(current(), cellCentre(ipp, 72)), bgr(kPlayedColour));   // outline only
@@ -144,13 +145,14 @@ TEST_F(PositionDisplayTest, PlayedStonesStartAtTheStartLine) {
 TEST_F(PositionDisplayTest, RecoveryFromTheFolderCopyIsSaidOnce) {
     f.setBaseIpp();
     f.lines({"     a.jpg; 0; 1,  72,;", "     b.jpg; 0; 1,  40,;"});
-    f.session.photoFolder = f.folder.path() / "moved";
+    f.session.document.photoFolder = f.folder.path() / "moved";
     showLine(1, 0);
     showLine(1, 0);
     EXPECT_EQ(f.prompter.texts(),
-              std::vector<std::string>{"Img1 以降リカバー\n" + f.session.photoFolder.string()});
-    resetForProject(f.session);
-    EXPECT_EQ(f.session.recoveryShown, 0);
+              std::vector<std::string>{"Img1 以降リカバー\n" + f.session.document.photoFolder.string()});
+    f.session.document.clearForProject();
+    resetView(f.session);
+    EXPECT_EQ(f.session.view.recoveryShown, 0);
 }
 
 TEST_F(PositionDisplayTest, UnusablePhotographsAreShownAndNamedNotAnalysed) {
@@ -159,7 +161,7 @@ TEST_F(PositionDisplayTest, UnusablePhotographsAreShownAndNamedNotAnalysed) {
              "     b.jpg;-1; 0,;"});
     showLine(1, 0);
     EXPECT_EQ(f.windows.title(BoardWindow::Current), "現局面 gone.jpg (画像を読み込めません)");
-    EXPECT_EQ(cv::norm(current(), f.session.backgroundImage, cv::NORM_INF), 0);
+    EXPECT_EQ(cv::norm(current(), f.session.view.background, cv::NORM_INF), 0);
     showLine(2, 0);
     EXPECT_EQ(f.windows.title(BoardWindow::Current), "現局面 b.jpg (IPP番号 7 は未設定)");
     EXPECT_EQ(f.line(2), "     b.jpg; 7; 0,;");
@@ -181,23 +183,22 @@ TEST(BackgroundImageTest, GradientRows) {
     EXPECT_EQ(image.at<cv::Vec3b>(106, 7), cv::Vec3b(149, 149, 148));
 }
 
-TEST(ResetForProjectTest, EmptiesTheProjectAndKeepsThresholds) {
+TEST(ResetForProjectTest, NewEmptiesTheProjectAndKeepsThresholds) {
     SessionFixture f;
     f.setBaseIpp();
-    f.session.ippTable.at(0).blackLevel = 120;
+    f.session.document.ippTable.at(0).blackLevel = 120;
     f.lines({"     a.jpg; 0; 0,;"});
-    f.session.previousIndex = 0;
-    f.session.clickHandlerSet = 1;
+    f.session.view.previousIndex = 0;
+    f.session.clicks.handlerSet = 1;
     f.surface.sliderPosition = 700;
-    f.session.photoFolder = "/elsewhere";
-    resetForProject(f.session);
+    newProject(f.session, "/elsewhere", {});
     EXPECT_TRUE(f.list.empty());
-    EXPECT_TRUE(f.session.ippTable.at(0).isUnset());
-    EXPECT_EQ(f.session.ippTable.at(0).blackLevel, 120);
-    EXPECT_EQ(f.session.previousIndex, -1);
-    EXPECT_EQ(f.session.clickHandlerSet, 0);
+    EXPECT_TRUE(f.session.document.ippTable.at(0).isUnset());
+    EXPECT_EQ(f.session.document.ippTable.at(0).blackLevel, 120);
+    EXPECT_EQ(f.session.view.previousIndex, -1);
+    EXPECT_EQ(f.session.clicks.handlerSet, 0);
     EXPECT_EQ(f.surface.sliderPosition, 0);
-    EXPECT_EQ(f.session.photoFolderCopy, "/elsewhere");
+    EXPECT_EQ(f.session.document.photoFolderCopy, "/elsewhere");
     EXPECT_EQ(f.surface.status.allCounts, "画像数(全) SL[   0], RJ[   0] / ALL[   0] / 現[  -1]");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/position_display.h"
 #include "support/session_fixture.h"
 
 namespace kivo {
@@ -48,10 +49,10 @@ TEST_F(NavigationTest, ArrowButtons) {
         SessionFixture g;
         g.lines(tenLines("  xx    xx"));
         g.list.select(c.from);
-        g.session.previousIndex = -7;
+        g.session.view.previousIndex = -7;
         c.command(g.session);
         EXPECT_EQ(g.list.current(), c.to) << c.name;
-        EXPECT_EQ(g.session.previousIndex, c.previous) << c.name;
+        EXPECT_EQ(g.session.view.previousIndex, c.previous) << c.name;
         EXPECT_EQ(g.prompter.texts(),
                   c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
             << c.name;
@@ -65,10 +66,10 @@ TEST_F(NavigationTest, SliderWithTenSelLines) {
     EXPECT_EQ(f.list.current(), 5);
     sliderScrolled(f.session, 100);
     EXPECT_EQ(f.list.current(), 0);
-    EXPECT_EQ(f.session.previousIndex, 0);
+    EXPECT_EQ(f.session.view.previousIndex, 0);
     sliderScrolled(f.session, 1000);
     EXPECT_EQ(f.list.current(), 9);
-    EXPECT_EQ(f.session.previousIndex, 9);
+    EXPECT_EQ(f.session.view.previousIndex, 9);
     goToLine(f.session, 2);
     EXPECT_EQ(f.surface.sliderPosition, 200);
     EXPECT_EQ(f.surface.status.allCounts, "画像数(全) SL[  10], RJ[   0] / ALL[  10] / 現[   2]");
@@ -82,7 +83,7 @@ TEST_F(NavigationTest, SelUslKeepsRangeMarkersSelected) {
     }
     EXPECT_EQ(f.list.lines(), (std::vector<std::string>{"{    a.jpg; 0; 0,;", " x   b.jpg; 0; 0,;",
                                                         "     c.jpg; 0; 0,;"}));
-    EXPECT_TRUE(f.session.modified);
+    EXPECT_TRUE(f.session.document.modified());
     EXPECT_EQ(f.list.current(), 2);
     EXPECT_EQ(f.surface.sliderPosition, 500);
 }
@@ -91,7 +92,7 @@ TEST_F(NavigationTest, UslAndNext) {
     f.lines({"{    a.jpg; 0; 0,;", "     b.jpg; 0; 0,;", " x   c.jpg; 0; 0,;", "     d.jpg; 0; 0,;"});
     uslAndNext(f.session);  // on the start line: nothing at all
     EXPECT_EQ(f.line(0), "{    a.jpg; 0; 0,;");
-    EXPECT_FALSE(f.session.modified);
+    EXPECT_FALSE(f.session.document.modified());
     EXPECT_TRUE(f.prompter.texts().empty());
 
     f.list.select(1);
@@ -102,7 +103,7 @@ TEST_F(NavigationTest, UslAndNext) {
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"以降のセレクト画像なし"});
     EXPECT_EQ(f.line(3), " x   d.jpg; 0; 0,;");
     EXPECT_EQ(f.list.current(), 3);
-    EXPECT_TRUE(f.session.modified);
+    EXPECT_TRUE(f.session.document.modified());
 }
 
 TEST_F(NavigationTest, ClearAndBackspace) {
@@ -113,10 +114,10 @@ TEST_F(NavigationTest, ClearAndBackspace) {
     removeLastMove(f.session);
     EXPECT_EQ(f.line(0), "     a.jpg; 0; 0,;");
     f.list.select(1);
-    f.session.modified = false;
+    f.session.document.markSaved();
     removeLastMove(f.session);  // no moves: rewritten in canonical form, still modified
     EXPECT_EQ(f.line(1), "     b.jpg; 0; 0,;");
-    EXPECT_TRUE(f.session.modified);
+    EXPECT_TRUE(f.session.document.modified());
     f.lines({"     a.jpg; 0; 3,  10,  11,  12,;"});
     clearMoves(f.session);
     EXPECT_EQ(f.line(0), "     a.jpg; 0; 0,;");
@@ -127,13 +128,13 @@ TEST_F(NavigationTest, MenuJumps) {
              "     d.jpg; 0; 2,  11,  12,;", "     e.jpg; 0; 0,;"});
     lastMove(f.session);
     EXPECT_EQ(f.list.current(), 3);
-    EXPECT_EQ(f.session.previousIndex, 1);
+    EXPECT_EQ(f.session.view.previousIndex, 1);
     firstImage(f.session);
     EXPECT_EQ(f.list.current(), 0);
-    EXPECT_EQ(f.session.previousIndex, -1);
+    EXPECT_EQ(f.session.view.previousIndex, -1);
     lastImage(f.session);
     EXPECT_EQ(f.list.current(), 4);
-    EXPECT_EQ(f.session.previousIndex, 3);
+    EXPECT_EQ(f.session.view.previousIndex, 3);
 
     f.lines({"     a.jpg; 0; 0,;", "     b.jpg; 0; 0,;"});
     f.list.select(1);
@@ -144,9 +145,9 @@ TEST_F(NavigationTest, MenuJumps) {
 TEST_F(NavigationTest, SelectionChangeWithoutCurrentLine) {
     f.lines({"     a.jpg; 0; 0,;"});
     f.list.select(-1);
-    f.session.previousIndex = 0;
+    f.session.view.previousIndex = 0;
     onListSelectionChanged(f.session);
-    EXPECT_EQ(f.session.previousIndex, -1);
+    EXPECT_EQ(f.session.view.previousIndex, -1);
     EXPECT_EQ(f.surface.status.allCounts, "画像数(全) SL[   1], RJ[   0] / ALL[   1] / 現[  -1]");
 }
 

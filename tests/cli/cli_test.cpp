@@ -438,8 +438,8 @@ TEST(SelectEquivalenceTest, PrefetchingRunEqualsTheSequentialPath) {
                                             options, f.folder.path());
     for (const auto& frame : frames) f.list.append(" x   " + frame.fileName + "; 0; 0,;");
     f.list.select(0);
-    f.session.ippTable.at(0).setCorners(render::defaultCorners(options.size));
-    const IppParams& ipp = f.session.ippTable.at(0);
+    f.session.document.ippTable.at(0).setCorners(render::defaultCorners(options.size));
+    const IppParams& ipp = f.session.document.ippTable.at(0);
 
     std::vector<std::string> expected = {"SEL"};
     cv::Mat reference = greyBoardOf(loadPhoto(f.folder.path(), frames[0].fileName), ipp);
@@ -450,13 +450,13 @@ TEST(SelectEquivalenceTest, PrefetchingRunEqualsTheSequentialPath) {
         if (decision != SelectDecision::In) reference = grey;
     }
 
-    class QuietHost : public SelectRunHost {
+    class QuietHost : public RunHost {
     public:
         void appendProgress(const std::string&) override {}
         void pumpMessages() override {}
         bool abortRequested() const override { return false; }
     } host;
-    runSelectProcessing(f.session, host);
+    runSelectProcessing(f.document, f.prompter, host);
     std::vector<std::string> actual;
     for (const std::string& line : f.list.lines()) actual.push_back(isSelLine(line) ? "SEL" : "USL");
     EXPECT_EQ(actual, expected);

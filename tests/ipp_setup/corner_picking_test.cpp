@@ -28,9 +28,9 @@ public:
 class PickingTest : public testing::Test {
 protected:
     void SetUp() override {
-        f.session.ippPhoto = cv::Mat(3000, 4000, CV_8UC3, cv::Scalar(90, 160, 200));
-        f.session.workIpp.offsetX = 3;
-        f.session.workIpp.setGamma(140);
+        f.session.ippEditing.photo = cv::Mat(3000, 4000, CV_8UC3, cv::Scalar(90, 160, 200));
+        f.session.ippEditing.workIpp.offsetX = 3;
+        f.session.ippEditing.workIpp.setGamma(140);
         picking = std::make_unique<CornerPicking>(f.session, page);
     }
     // A click as it arrives from the window, then the page's paint.
@@ -60,7 +60,7 @@ TEST_F(PickingTest, FourClicksSetTheCornersInPickingOrder) {
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"このパース変換を採用しますか？"});
     EXPECT_TRUE(page.lines.empty());
     EXPECT_EQ(page.pickState, 0);
-    const IppParams& ipp = f.session.workIpp;
+    const IppParams& ipp = f.session.ippEditing.workIpp;
     EXPECT_EQ(ipp.corners[0], cv::Point2f(100, 900));
     EXPECT_EQ(ipp.corners[3], cv::Point2f(1480, 880));
     EXPECT_FALSE(ipp.transform.empty());
@@ -71,11 +71,11 @@ TEST_F(PickingTest, FourClicksSetTheCornersInPickingOrder) {
 TEST_F(PickingTest, NoRestoresTheIppAsTheDialogOpened) {
     f.prompter.queue(PromptAnswer::No);
     picking->startPicking();
-    f.session.workIpp.offsetX = 9;  // a grid change made on another page
+    f.session.ippEditing.workIpp.offsetX = 9;  // a grid change made on another page
     for (const auto& [x, y] : {std::pair{100, 900}, {120, 100}, {1500, 110}, {1480, 880}}) press(x, y);
-    EXPECT_TRUE(f.session.workIpp.isUnset());
-    EXPECT_EQ(f.session.workIpp.offsetX, 3);
-    EXPECT_EQ(f.session.workIpp.gamma, 140);
+    EXPECT_TRUE(f.session.ippEditing.workIpp.isUnset());
+    EXPECT_EQ(f.session.ippEditing.workIpp.offsetX, 3);
+    EXPECT_EQ(f.session.ippEditing.workIpp.gamma, 140);
     EXPECT_TRUE(page.lines.empty());
 }
 
@@ -93,7 +93,7 @@ TEST_F(PickingTest, CornersThatFormNoBoardAreRefused) {
     };
     for (const Case& c : cases) {
         SessionFixture g;
-        g.session.ippPhoto = f.session.ippPhoto;
+        g.session.ippEditing.photo = f.session.ippEditing.photo;
         RecordingPage casePage;
         CornerPicking casePicking(g.session, casePage);
         casePicking.startPicking();
@@ -104,7 +104,7 @@ TEST_F(PickingTest, CornersThatFormNoBoardAreRefused) {
         EXPECT_EQ(g.prompter.texts(),
                   std::vector<std::string>{"四隅の点は左下・左上・右上・右下の順に、凸の四角形になるように指定してください"})
             << c.name;
-        EXPECT_TRUE(g.session.workIpp.isUnset()) << c.name;
+        EXPECT_TRUE(g.session.ippEditing.workIpp.isUnset()) << c.name;
         EXPECT_TRUE(casePage.lines.empty()) << c.name;
         EXPECT_FALSE(g.windows.hasMouseHandler(BoardWindow::Current)) << c.name;
     }
@@ -129,17 +129,17 @@ TEST_F(PickingTest, ZoomFramePositions) {
     picking->startPicking();
     picking->setZoomCheck(true);
     EXPECT_EQ(page.pickState, 2);
-    EXPECT_EQ(f.session.zoom.origin, cv::Point(1000, 750));
+    EXPECT_EQ(f.session.ippEditing.zoom.origin, cv::Point(1000, 750));
     EXPECT_EQ(zoomFrameSize({4000, 3000}, 2.0f), cv::Size(2000, 1500));
     picking->chooseZoom(4.0f);
-    EXPECT_EQ(f.session.zoom.origin, cv::Point(1000, 750));
-    f.session.zoom.origin.x = 2500;
+    EXPECT_EQ(f.session.ippEditing.zoom.origin, cv::Point(1000, 750));
+    f.session.ippEditing.zoom.origin.x = 2500;
     picking->chooseZoom(2.0f);
-    EXPECT_EQ(f.session.zoom.origin.x, 1999);
+    EXPECT_EQ(f.session.ippEditing.zoom.origin.x, 1999);
     EXPECT_EQ(zoomFrameSize({4000, 3000}, 3.0f), cv::Size(1333, 1000));
     for (const auto& [zoom, origin] : {std::pair{3.0f, cv::Point(889, 666)}, {4.0f, cv::Point(750, 562)}}) {
         showZoomFrame(f.session, 0, 0, zoom, ZoomAction::PlaceFrame, 0, nullptr);
-        EXPECT_EQ(f.session.zoom.origin, origin) << zoom;
+        EXPECT_EQ(f.session.ippEditing.zoom.origin, origin) << zoom;
     }
 }
 

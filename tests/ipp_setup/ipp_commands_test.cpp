@@ -16,8 +16,8 @@ class ScriptedIppDialog : public IppDialog {
 public:
     bool run(Session& session, IppDialogMode mode) override {
         modes.push_back(mode);
-        if (answer && pickCorners) session.workIpp.setCorners(targetCorners());
-        if (answer) session.workIpp.blackLevel = blackLevel;
+        if (answer && pickCorners) session.ippEditing.workIpp.setCorners(targetCorners());
+        if (answer) session.ippEditing.workIpp.blackLevel = blackLevel;
         return answer;
     }
     bool answer = true;
@@ -54,17 +54,17 @@ protected:
 TEST_F(IppCommandsTest, BaseIppCancelledThenSet) {
     dialog.answer = false;
     at(3, setBaseIpp);
-    EXPECT_TRUE(f.session.ippTable.at(0).isUnset());
+    EXPECT_TRUE(f.session.document.ippTable.at(0).isUnset());
     EXPECT_EQ(ippColumn(f.list)[0], "-1");
-    EXPECT_FALSE(f.session.modified);
+    EXPECT_FALSE(f.session.document.modified());
 
     dialog.answer = true;
     at(3, setBaseIpp);
     EXPECT_EQ(dialog.modes, (std::vector<IppDialogMode>{IppDialogMode::NewBase, IppDialogMode::NewBase}));
     EXPECT_EQ(ippColumn(f.list), std::vector<std::string>(10, "0"));
-    EXPECT_FALSE(f.session.ippTable.at(0).isUnset());
-    EXPECT_TRUE(f.session.modified);
-    EXPECT_EQ(f.session.clickHandlerSet, 1);
+    EXPECT_FALSE(f.session.document.ippTable.at(0).isUnset());
+    EXPECT_TRUE(f.session.document.modified());
+    EXPECT_EQ(f.session.clicks.handlerSet, 1);
     EXPECT_TRUE(f.windows.hasMouseHandler(BoardWindow::Current));
     EXPECT_EQ(f.list.current(), 3);
     EXPECT_EQ(f.windows.title(BoardWindow::Current), "現局面 p.jpg");
@@ -77,7 +77,7 @@ TEST_F(IppCommandsTest, BaseDialogClosedWithoutCornersLeavesTheBaseUnset) {
     dialog.pickCorners = false;
     at(0, setBaseIpp);
     EXPECT_EQ(ippColumn(f.list), std::vector<std::string>(10, "0"));
-    EXPECT_TRUE(f.session.ippTable.at(0).isUnset());
+    EXPECT_TRUE(f.session.document.ippTable.at(0).isUnset());
     at(0, setBaseIpp);
     EXPECT_EQ(dialog.modes.back(), IppDialogMode::NewBase);
 }
@@ -93,17 +93,17 @@ TEST_F(IppCommandsTest, AdditionalIppSequence) {
     dialog.blackLevel = 99;
     at(2, setAdditionalIpp);
     EXPECT_EQ(dialog.modes.back(), IppDialogMode::ChangeAdditional);
-    EXPECT_EQ(f.session.ippTable.at(1).blackLevel, 99);
-    EXPECT_EQ(f.session.ippTable.at(2).blackLevel, 150);
+    EXPECT_EQ(f.session.document.ippTable.at(1).blackLevel, 99);
+    EXPECT_EQ(f.session.document.ippTable.at(2).blackLevel, 150);
     EXPECT_EQ(ippColumn(f.list)[2], "=1");
 
     f.list.select(2);
-    f.session.modified = false;
+    f.session.document.markSaved();
     deleteIpp(f.session);
     EXPECT_EQ(ippColumn(f.list),
               (std::vector<std::string>{"0", "0", "0", "0", "0", "0", "=2", "2", "2", "2"}));
-    EXPECT_FALSE(f.session.ippTable.at(1).isUnset());
-    EXPECT_TRUE(f.session.modified);
+    EXPECT_FALSE(f.session.document.ippTable.at(1).isUnset());
+    EXPECT_TRUE(f.session.document.modified());
 
     at(4, setAdditionalIpp);
     EXPECT_EQ(ippColumn(f.list)[4], "=3");
@@ -123,12 +123,12 @@ TEST_F(IppCommandsTest, DeleteOnLineZeroAndOnLinesWithoutMarker) {
 
 TEST_F(IppCommandsTest, SlotsRunOut) {
     at(0, setBaseIpp);
-    for (int i = 1; i < kIppCount; ++i) f.session.ippTable.at(i) = f.session.ippTable.at(0);
+    for (int i = 1; i < kIppCount; ++i) f.session.document.ippTable.at(i) = f.session.document.ippTable.at(0);
     at(5, setAdditionalIpp);
     EXPECT_EQ(f.prompter.texts().back(), "IPPポイント数過多 !");
     EXPECT_EQ(dialog.modes.size(), 1u);
     EXPECT_EQ(ippColumn(f.list)[5], "0");
-    EXPECT_EQ(f.session.clickHandlerSet, 1);
+    EXPECT_EQ(f.session.clicks.handlerSet, 1);
 }
 
 TEST_F(IppCommandsTest, Refusals) {

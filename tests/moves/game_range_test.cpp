@@ -60,7 +60,7 @@ TEST(GameRangeTest, MarkerCommands) {
         EXPECT_EQ(f.list.lines(), c.after) << c.name;
         EXPECT_EQ(f.prompter.texts(), c.messages) << c.name;
         EXPECT_EQ(f.list.current(), c.current) << c.name;
-        EXPECT_EQ(f.session.modified, c.before != c.after) << c.name;
+        EXPECT_EQ(f.session.document.modified(), c.before != c.after) << c.name;
     }
 }
 
@@ -72,7 +72,7 @@ TEST(GameRangeTest, NoToDeletionChangesNothing) {
     deleteAllMoves(f.session);
     deleteMovesFromHere(f.session);
     EXPECT_EQ(f.list.lines(), kPlain);
-    EXPECT_FALSE(f.session.modified);
+    EXPECT_FALSE(f.session.document.modified());
 }
 
 TEST(GameRangeTest, JumpsSetThePreviousPhotograph) {
@@ -82,12 +82,12 @@ TEST(GameRangeTest, JumpsSetThePreviousPhotograph) {
     f.list.select(3);
     jumpToEnd(f.session);
     EXPECT_EQ(f.list.current(), 4);
-    EXPECT_EQ(f.session.previousIndex, 2);
+    EXPECT_EQ(f.session.view.previousIndex, 2);
     EXPECT_EQ(f.surface.sliderPosition, 666);
     jumpToStart(f.session);
     EXPECT_EQ(f.list.current(), 0);
-    EXPECT_EQ(f.session.previousIndex, -1);
-    EXPECT_FALSE(f.session.modified);
+    EXPECT_EQ(f.session.view.previousIndex, -1);
+    EXPECT_FALSE(f.session.document.modified());
 
     f.lines(kPlain);
     f.list.select(2);

@@ -28,7 +28,7 @@ protected:
 TEST_F(ManualMoveTest, PaintRegistersTheHandlerAndAClickAppendsAMove) {
     f.lines({"     a.jpg; 0; 1,  72,;", "     b.jpg; 0; 0,;"});
     f.list.select(1);
-    f.session.previousIndex = 0;
+    f.session.view.previousIndex = 0;
     EXPECT_FALSE(f.windows.hasMouseHandler(BoardWindow::Current));
     handleViewPaint(f.session);
     EXPECT_TRUE(f.windows.hasMouseHandler(BoardWindow::Current));
@@ -38,7 +38,7 @@ TEST_F(ManualMoveTest, PaintRegistersTheHandlerAndAClickAppendsAMove) {
     EXPECT_EQ(f.surface.repaintRequests, repaints + 1);
     // The display after the click does not derive: 40 changed, but only 62 is recorded.
     EXPECT_EQ(f.line(1), "     b.jpg; 0; 1,  62,;");
-    EXPECT_TRUE(f.session.modified);
+    EXPECT_TRUE(f.session.document.modified());
     EXPECT_EQ(f.list.current(), 1);
     EXPECT_EQ(f.surface.sliderPosition, 500);
     EXPECT_EQ(f.windows.title(BoardWindow::Current), "現局面 b.jpg");
@@ -56,7 +56,7 @@ TEST_F(ManualMoveTest, OnlyTheLeftPressEntersAMove) {
     f.windows.mouse(BoardWindow::Current, kMouseLeftUp, 100, 100);
     handleViewPaint(f.session);
     EXPECT_EQ(f.line(0), "     a.jpg; 0; 0,;");
-    EXPECT_EQ(f.session.boardClick.event, kMouseLeftUp);
+    EXPECT_EQ(f.session.clicks.last.event, kMouseLeftUp);
 }
 
 TEST_F(ManualMoveTest, IgnoredClicks) {
@@ -98,11 +98,11 @@ TEST_F(ManualMoveTest, NinetyNineMovesFillTheLine) {
 TEST_F(ManualMoveTest, RemovalClearsTheHandler) {
     f.lines({"     a.jpg; 0; 0,;"});
     registerClickHandler(f.session);
-    EXPECT_EQ(f.session.clickHandlerSet, 1);
+    EXPECT_EQ(f.session.clicks.handlerSet, 1);
     removeClickHandler(f.session);
     EXPECT_FALSE(f.windows.hasMouseHandler(BoardWindow::Current));
     f.windows.mouse(BoardWindow::Current, kMouseLeftDown, 100, 100);
-    EXPECT_EQ(f.session.clickPending, 0);
+    EXPECT_EQ(f.session.clicks.pending, 0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 using testing_support::SessionFixture;
 
 // Records progress lines; asks to stop once a given number of pumps has happened.
-class RecordingHost : public SelectRunHost {
+class RecordingHost : public RunHost {
 public:
     void appendProgress(const std::string& line) override { lines.push_back(line); }
     void pumpMessages() override {
@@ -55,9 +55,9 @@ TEST(SelectProcessingTest, RenderedSeriesWithRepeatsAndHands) {
                                : "SEL");
     }
     f.list.select(0);
-    f.session.ippTable.at(0).setCorners(render::defaultCorners(options.size));
+    f.session.document.ippTable.at(0).setCorners(render::defaultCorners(options.size));
     RecordingHost host;
-    const SelectCounts counts = runSelectProcessing(f.session, host);
+    const SelectCounts counts = runSelectProcessing(f.document, f.prompter, host);
     EXPECT_EQ(selectionMarks(f.list), expected);
     EXPECT_EQ(counts.compared, static_cast<int>(frames.size()) - 1);
     EXPECT_EQ(counts.sel, 8);
@@ -65,7 +65,7 @@ TEST(SelectProcessingTest, RenderedSeriesWithRepeatsAndHands) {
     EXPECT_EQ(counts.in, 2);
     EXPECT_EQ(host.lines, (std::vector<std::string>{"SEL画像 8", "USL画像 4", "  (同一局面(SM) 2)",
                                                      "  (写り込み(IN) 2)", "全画像数 12"}));
-    EXPECT_TRUE(f.session.modified);
+    EXPECT_TRUE(f.session.document.modified());
     EXPECT_EQ(f.list.current(), 0);
 }
 
@@ -88,7 +88,7 @@ TEST_F(FlatSelectTest, ProgressLinesEveryFiftyPhotographs) {
     std::vector<std::string> lines(120, "{    same.jpg; 0; 1,  72,;");
     lines[1] = " x   same.jpg; 0; 0,;";
     f.lines(lines);
-    const SelectCounts counts = runSelectProcessing(f.session, host);
+    const SelectCounts counts = runSelectProcessing(f.document, f.prompter, host);
     EXPECT_EQ(counts.compared, 119);
     ASSERT_EQ(host.lines.size(), 7u);
     EXPECT_EQ(host.lines[0], "処理50/全画像120: SEL0 USL50(SM50 IN0)");
@@ -103,9 +103,9 @@ TEST_F(FlatSelectTest, IntrusionKeepsTheReferenceAndThresholdsComeFromEachLine) 
     f.lines({" x   same.jpg; 0; 0,;", " x   hand.jpg; 0; 0,;", " x   same.jpg; 0; 0,;",
              " x   move.jpg; 0; 0,;", " x   hand.jpg; 1; 0,;"});
     // IPP 1 tolerates up to 30 changed intersections: the same picture is a new position.
-    f.session.ippTable.at(1) = testing_support::identityIpp();
-    f.session.ippTable.at(1).intrusionCount = 30;
-    const SelectCounts counts = runSelectProcessing(f.session, host);
+    f.session.document.ippTable.at(1) = testing_support::identityIpp();
+    f.session.document.ippTable.at(1).intrusionCount = 30;
+    const SelectCounts counts = runSelectProcessing(f.document, f.prompter, host);
     EXPECT_EQ(selectionMarks(f.list), (std::vector<std::string>{"SEL", "USL", "USL", "SEL", "SEL"}));
     EXPECT_EQ(counts.in, 1);
     EXPECT_EQ(counts.sm, 1);
@@ -131,17 +131,17 @@ TEST_F(FlatSelectTest, IntrusionCountBoundary) {
 TEST_F(FlatSelectTest, StartingOnTheLastLineComparesNothing) {
     f.lines({" x   same.jpg; 0; 0,;", " x   same.jpg; 0; 0,;"});
     f.list.select(1);
-    const SelectCounts counts = runSelectProcessing(f.session, host);
+    const SelectCounts counts = runSelectProcessing(f.document, f.prompter, host);
     EXPECT_EQ(counts.compared, 0);
     EXPECT_EQ(f.line(1), "     same.jpg; 0; 0,;");
     EXPECT_EQ(f.line(0), " x   same.jpg; 0; 0,;");
     EXPECT_EQ(host.lines.back(), "全画像数 0");
-    EXPECT_TRUE(f.session.modified);
+    EXPECT_TRUE(f.session.document.modified());
 }
 
 TEST_F(FlatSelectTest, OneLineIsRefused) {
     f.lines({" x   same.jpg; 0; 0,;"});
-    runSelectProcessing(f.session, host);
+    runSelectProcessing(f.document, f.prompter, host);
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"画像が1枚だけ"});
     EXPECT_EQ(f.line(0), " x   same.jpg; 0; 0,;");
 }
@@ -150,7 +150,7 @@ TEST_F(FlatSelectTest, AbortStopsAfterThePhotographInProgress) {
     f.lines({" x   same.jpg; 0; 0,;", " x   move.jpg; 0; 0,;", " x   same.jpg; 0; 0,;",
              " x   move.jpg; 0; 0,;"});
     host.stopAfterPumps = 2;
-    const SelectCounts counts = runSelectProcessing(f.session, host);
+    const SelectCounts counts = runSelectProcessing(f.document, f.prompter, host);
     EXPECT_TRUE(counts.stopped);
     EXPECT_TRUE(host.lines.empty());
     EXPECT_EQ(selectionMarks(f.list), (std::vector<std::string>{"SEL", "SEL", "SEL", "USL"}));
@@ -178,7 +178,7 @@ TEST_F(FlatSelectTest, UnreadablePhotographsAreLeftOutAndNamed) {
              " x   text.jpg; 0; 0,;", " x   huge.jpg; 0; 0,;", " x   link.jpg; 0; 0,;", " x   gone.jpg; 0; 0,;",
              " x   same.jpg; 0; 0,;", "x"});
     RecordingHost quiet;
-    const SelectCounts counts = runSelectProcessing(g.session, quiet);
+    const SelectCounts counts = runSelectProcessing(g.document, g.prompter, quiet);
     EXPECT_FALSE(counts.stopped);
     EXPECT_TRUE(g.prompter.texts().empty());
     std::vector<std::string> marks = selectionMarks(g.list);
@@ -194,14 +194,14 @@ TEST_F(FlatSelectTest, UnreadablePhotographsAreLeftOutAndNamed) {
     ASSERT_GE(quiet.lines.size(), expectedEnd.size());
     EXPECT_EQ(std::vector<std::string>(quiet.lines.end() - static_cast<long>(expectedEnd.size()), quiet.lines.end()),
               expectedEnd);
-    EXPECT_TRUE(g.session.modified);
+    EXPECT_TRUE(g.session.document.modified());
 
     // Nothing readable at all: the run stops and says which.
     SessionFixture none;
     none.setBaseIpp();
     none.lines({" x   gone.jpg; 0; 0,;", " x   lost.jpg; 0; 0,;"});
     RecordingHost noneHost;
-    EXPECT_TRUE(runSelectProcessing(none.session, noneHost).stopped);
+    EXPECT_TRUE(runSelectProcessing(none.document, none.prompter, noneHost).stopped);
     EXPECT_EQ(none.prompter.texts(), std::vector<std::string>{"lost.jpg を読み込めないため、セレクト処理を中止しました"});
 }
 
@@ -221,7 +221,7 @@ TEST_F(FlatSelectTest, UnusableIppStopsTheRunNamingIt) {
         g.setBaseIpp();
         g.lines({" x   same.jpg; 0; 0,;", " x   move.jpg; 0; 0,;", c.bad, " x   move.jpg; 0; 0,;"});
         RecordingHost quiet;
-        const SelectCounts counts = runSelectProcessing(g.session, quiet);
+        const SelectCounts counts = runSelectProcessing(g.document, g.prompter, quiet);
         EXPECT_TRUE(counts.stopped);
         EXPECT_EQ(g.prompter.texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(selectionMarks(g.list), (std::vector<std::string>{"SEL", "SEL", "USL", "USL"}));
@@ -236,10 +236,10 @@ TEST_F(FlatSelectTest, AStartLineThatCannotBeParsedIsLeftAsItIs) {
     g.lines({"x", " x   same.jpg; 0; 0,;"});
     g.list.select(0);
     RecordingHost quiet;
-    EXPECT_TRUE(runSelectProcessing(g.session, quiet).stopped);
+    EXPECT_TRUE(runSelectProcessing(g.document, g.prompter, quiet).stopped);
     EXPECT_EQ(g.prompter.texts(), std::vector<std::string>{"1 行目を解釈できないため、セレクト処理を中止しました"});
     EXPECT_EQ(g.line(0), "x");
-    EXPECT_FALSE(g.session.modified);
+    EXPECT_FALSE(g.session.document.modified());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 using testing_support::SessionFixture;
 
-class CountingHost : public SelectRunHost {
+class CountingHost : public RunHost {
 public:
     void appendProgress(const std::string& line) override { progress.push_back(line); }
     void pumpMessages() override { ++pumps; }
@@ -36,7 +36,7 @@ TEST_F(AutoRecordingTest, WritesPositionsMovesAndTheRange) {
     f.lines({"{x   e.jpg; 0; 0,;", " x   e.jpg; 0; 0,;", " x   e.jpg; 0; 0,;", " x   m1.jpg; 0; 0,;",
              "}x   m1.jpg; 0; 0,;", " x   m2.jpg; 0; 0,;", " x   m3.jpg; 0; 0,;"});
     CountingHost host;
-    const RecordingSummary summary = runAutoRecording(f.session, 1, host);
+    const RecordingSummary summary = runAutoRecording(f.document, f.prompter, 1, host);
     EXPECT_FALSE(summary.stopped);
     EXPECT_EQ(f.list.lines(), (std::vector<std::string>{
                                   " x   e.jpg; 0; 0,;", "{    e.jpg; 0; 0,;", " x   e.jpg; 0; 0,;",
@@ -44,12 +44,12 @@ TEST_F(AutoRecordingTest, WritesPositionsMovesAndTheRange) {
                                   "}    m3.jpg; 0; 1,  62,;"}));
     EXPECT_EQ(summary.moves, 3);
     EXPECT_TRUE(summary.review.empty());
-    EXPECT_TRUE(f.session.modified);
+    EXPECT_TRUE(f.session.document.modified());
     EXPECT_EQ(host.progress.back(), "要確認 0");
 
     // Again from a line in the middle: the record above gives the position, the same result.
     const std::vector<std::string> first = f.list.lines();
-    runAutoRecording(f.session, 5, host);
+    runAutoRecording(f.document, f.prompter, 5, host);
     EXPECT_EQ(f.list.lines(), first);
 }
 
@@ -58,14 +58,14 @@ TEST_F(AutoRecordingTest, ACancelledRunChangesNoLineAndNoBaseIppRefuses) {
     const std::vector<std::string> before = f.list.lines();
     CountingHost cancelling;
     cancelling.abortAt = 2;
-    EXPECT_TRUE(runAutoRecording(f.session, 0, cancelling).stopped);
+    EXPECT_TRUE(runAutoRecording(f.document, f.prompter, 0, cancelling).stopped);
     EXPECT_EQ(f.list.lines(), before);
 
     SessionFixture bare;
     bare.photo("e.jpg", {});
     bare.lines({" x   e.jpg;-1; 0,;"});
     CountingHost host;
-    EXPECT_TRUE(runAutoRecording(bare.session, 0, host).stopped);
+    EXPECT_TRUE(runAutoRecording(bare.document, bare.prompter, 0, host).stopped);
     EXPECT_EQ(bare.prompter.texts(), std::vector<std::string>{"先にベースIPP設定を行う必要あり"});
 }
 

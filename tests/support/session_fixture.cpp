@@ -2,9 +2,9 @@
 
 namespace kivo::testing_support {
 
-SessionFixture::SessionFixture() : folder("session"), session(list, prompter, windows, surface) {
-    session.photoFolder = folder.path();
-    session.photoFolderCopy = folder.path();
+SessionFixture::SessionFixture() : folder("session"), document(list), session(document, prompter, windows, surface) {
+    session.document.photoFolder = folder.path();
+    session.document.photoFolderCopy = folder.path();
 }
 
 void SessionFixture::photo(const std::string& name, const Stones& stones) {
@@ -17,6 +17,6 @@ void SessionFixture::lines(const std::vector<std::string>& texts) {
     if (!texts.empty()) list.select(0);
 }
 
-void SessionFixture::setBaseIpp() { session.ippTable.at(0) = identityIpp(); }
+void SessionFixture::setBaseIpp() { session.document.ippTable.at(0) = identityIpp(); }
 
 }  // namespace kivo::testing_support

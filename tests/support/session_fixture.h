@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/session.h"
+#include "session/session.h"
 #include "support/board_photos.h"
 #include "support/test_paths.h"
 
@@ -23,6 +23,7 @@ public:
 
     TempFolder folder;
     MemoryLineList list;
+    Document document;
     ScriptedPrompter prompter;
     MemoryBoardWindows windows;
     MemoryViewSurface surface;

@@ -25,8 +25,8 @@ class TrueCornersDialog : public IppDialog {
 public:
     explicit TrueCornersDialog(cv::Size size) : size_(size) {}
     bool run(Session& session, IppDialogMode) override {
-        session.workIpp.setCorners(render::defaultCorners(size_));
-        session.workIpp.computeCells();
+        session.ippEditing.workIpp.setCorners(render::defaultCorners(size_));
+        session.ippEditing.workIpp.computeCells();
         return true;
     }
 
@@ -52,8 +52,8 @@ TEST(AutoRecordTest, MenuCommandRecordsAndTheReviewListGoesToTheLine) {
     Session& s = f.session();
     TrueCornersDialog corners(options.size);
     setBaseIpp(s, corners);
-    ASSERT_TRUE(s.ippTable.baseIsSet());
-    s.imageList.select(0);
+    ASSERT_TRUE(s.document.ippTable.baseIsSet());
+    s.document.imageList.select(0);
 
     // 編集 is opened on the menu bar; the command is clicked where the menu shows it.
     QMenu* menu = testing_support::openMenu(*f.frame, "編集");
@@ -73,22 +73,22 @@ TEST(AutoRecordTest, MenuCommandRecordsAndTheReviewListGoesToTheLine) {
 
     // Every move is in the project, the start and end markers around them.
     int moves = 0;
-    for (int i = 0; i < s.imageList.count(); ++i) {
+    for (int i = 0; i < s.document.imageList.count(); ++i) {
         ImageEntry entry;
-        entry.parseLine(s.imageList.text(i));
+        entry.parseLine(s.document.imageList.text(i));
         moves += entry.moveCount;
     }
     EXPECT_EQ(moves, 14);
-    EXPECT_EQ(s.imageList.findPrefix("{"), 0);
-    EXPECT_TRUE(s.modified);
+    EXPECT_EQ(s.document.imageList.findPrefix("{"), 0);
+    EXPECT_TRUE(s.document.modified());
 
     QListWidget* review = f.frame->reviewPanel().list();
     ASSERT_EQ(review->count(), 1);
     EXPECT_NE(review->item(0)->text().toStdString().find("2手以上の変化"), std::string::npos);
-    s.imageList.select(0);
+    s.document.imageList.select(0);
     clickCentre(review->viewport(), review->visualItemRect(review->item(0)).center());
     const auto shown = std::find_if(frames.begin(), frames.end(), [](const render::Frame& frame) { return frame.moveNumber == 10; });
-    EXPECT_EQ(s.imageList.current(), static_cast<int>(shown - frames.begin()));
+    EXPECT_EQ(s.document.imageList.current(), static_cast<int>(shown - frames.begin()));
 
     // Closed, it comes back from 編集 → 要確認一覧.
     auto* closeButton = f.frame->reviewPanel().findChild<QAbstractButton*>("qt_dockwidget_closebutton");
@@ -112,7 +112,7 @@ TEST(AutoRecordTest, MenuCommandRecordsAndTheReviewListGoesToTheLine) {
     EXPECT_TRUE(std::filesystem::exists(photos / "game.review.tsv"));
     f.dialogs.answers.push_back(photos / "truth.txt");
     f.frame->document().newProject();
-    EXPECT_TRUE(s.reviewList.empty());
+    EXPECT_TRUE(s.document.reviewList.empty());
     ASSERT_TRUE(f.frame->document().open(project));
     reopen();
     ASSERT_EQ(review->count(), 1);

@@ -43,9 +43,9 @@ TEST(BoardDetectionUiTest, NewProposesTheBoardFoundAndYesSetsTheBaseIpp) {
     f.prompter.queue(PromptAnswer::Yes);
     f.frame->document().newProject();
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"盤を検出しました。この四隅でベースIPPを設定しますか？"});
-    ASSERT_TRUE(f.session().ippTable.baseIsSet());
-    expectTrueCorners(f.session().ippTable.at(0));
-    EXPECT_TRUE(f.session().modified);
+    ASSERT_TRUE(f.session().document.ippTable.baseIsSet());
+    expectTrueCorners(f.session().document.ippTable.at(0));
+    EXPECT_TRUE(f.session().document.modified());
 }
 
 // Opens the base IPP dialog, clicks "自動検出" with the mouse and gives the corner list as
@@ -74,15 +74,15 @@ TEST(BoardDetectionUiTest, TheDialogButtonFillsTheCornersAsIfClicked) {
     f.dialogs.answers.push_back(renderedGame(f) / "truth.txt");
     f.prompter.queue(PromptAnswer::No);  // the proposal after New
     f.frame->document().newProject();
-    ASSERT_FALSE(f.session().ippTable.baseIsSet());
+    ASSERT_FALSE(f.session().document.ippTable.baseIsSet());
 
     const std::vector<std::string> listed = detectInDialog(f);
     ASSERT_EQ(listed.size(), 5u);
     for (size_t k = 0; k < 4; ++k) EXPECT_EQ(listed[k].rfind("[第" + std::to_string(k + 1) + "隅] : x=", 0), 0u) << listed[k];
     EXPECT_EQ(listed[4], "４隅点の指定終了\n");
     EXPECT_EQ(f.prompter.texts().back(), "このパース変換を採用しますか？");
-    ASSERT_TRUE(f.session().ippTable.baseIsSet());
-    expectTrueCorners(f.session().ippTable.at(0));
+    ASSERT_TRUE(f.session().document.ippTable.baseIsSet());
+    expectTrueCorners(f.session().document.ippTable.at(0));
 }
 
 TEST(BoardDetectionUiTest, NoBoardIsSaidAndTheCornersAreLeftToTheUser) {
@@ -99,7 +99,7 @@ TEST(BoardDetectionUiTest, NoBoardIsSaidAndTheCornersAreLeftToTheUser) {
 
     EXPECT_TRUE(detectInDialog(f).empty());
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"盤を検出できませんでした"});
-    EXPECT_FALSE(f.session().ippTable.baseIsSet());
+    EXPECT_FALSE(f.session().document.ippTable.baseIsSet());
 }
 
 }  // namespace

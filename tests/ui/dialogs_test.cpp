@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/abort_ignore_box.h"
 #include "app/select_processing_dialog.h"
 #include "ipp_setup/base_para_dialog.h"
 #include "ipp_setup/ipp_dialog_pages.h"
+#include "platform/qt_abort_ignore_box.h"
 #include "project/game_info_dialog.h"
 #include "ui_support.h"
 
@@ -213,8 +213,8 @@ TEST(AbortIgnoreBoxTest, OneLineMessageLayout) {
 class IppDialogTest : public testing::Test {
 protected:
     void SetUp() override {
-        f.session.ippPhoto = testing_support::flatBoardPhoto({{72, 'B'}});
-        f.session.workIpp = testing_support::identityIpp();
+        f.session.ippEditing.photo = testing_support::flatBoardPhoto({{72, 'B'}});
+        f.session.ippEditing.workIpp = testing_support::identityIpp();
     }
     SessionFixture f;
 };
@@ -225,17 +225,17 @@ TEST_F(IppDialogTest, PagesTitleAndGridPreviewSwitching) {
     ASSERT_EQ(dialog.tabs()->count(), 4);
     EXPECT_EQ(dialog.tabs()->tabText(2), "スレッショルド設定");
     dialog.tabs()->setCurrentIndex(1);
-    EXPECT_EQ(f.session.ippDialogTab, 1);
+    EXPECT_EQ(f.session.ippEditing.dialogTab, 1);
     const cv::Mat withCells = f.windows.image(BoardWindow::Current).clone();
     dialog.tabs()->setCurrentIndex(3);
-    EXPECT_EQ(f.session.ippDialogTab, 0);
+    EXPECT_EQ(f.session.ippEditing.dialogTab, 0);
     EXPECT_GT(cv::norm(withCells, f.windows.image(BoardWindow::Current), cv::NORM_INF), 0);
     dialog.tabs()->setCurrentIndex(1);
     EXPECT_EQ(cv::norm(withCells, f.windows.image(BoardWindow::Current), cv::NORM_INF), 0);
     dialog.gridPage()->button(GridButton::Up)->click();
-    EXPECT_EQ(f.session.workIpp.offsetY, -1);
+    EXPECT_EQ(f.session.ippEditing.workIpp.offsetY, -1);
     dialog.gridPage()->resetButton()->click();
-    EXPECT_EQ(f.session.workIpp.offsetY, 0);
+    EXPECT_EQ(f.session.ippEditing.workIpp.offsetY, 0);
 }
 
 TEST_F(IppDialogTest, ThresholdsOutOfRangeAreResetWhenLeavingThePage) {
@@ -248,7 +248,7 @@ TEST_F(IppDialogTest, ThresholdsOutOfRangeAreResetWhenLeavingThePage) {
     dialog.tabs()->setCurrentIndex(0);
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"設定範囲外の設定値をリセットしました"});
     EXPECT_EQ(dialog.thresholdPage()->edit(3)->text(), "150");
-    EXPECT_EQ(f.session.workIpp.blackLevel, 150);
+    EXPECT_EQ(f.session.ippEditing.workIpp.blackLevel, 150);
 }
 
 // Closes every message box that opens while it lives and keeps its text.
@@ -296,7 +296,7 @@ TEST_F(IppDialogTest, OkReportsAnInvalidValueAgainAndPutsItBackSilently) {
     QTest::qWait(50);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"1 から 150 までの整数を入力してください。"});
     EXPECT_TRUE(f.prompter.texts().empty());
-    EXPECT_EQ(f.session.workIpp.blackLevel, 150);
+    EXPECT_EQ(f.session.ippEditing.workIpp.blackLevel, 150);
 }
 
 TEST_F(IppDialogTest, GammaResetOnlyWhenTheIppWasSetBefore) {
@@ -304,32 +304,32 @@ TEST_F(IppDialogTest, GammaResetOnlyWhenTheIppWasSetBefore) {
         CBaseParaDlg change(f.session, IppDialogMode::ChangeBase);
         EXPECT_TRUE(change.findChild<QPushButton*>("gammaResetButton")->isEnabled());
     }
-    f.session.workIpp = IppParams();  // a new base IPP: no corners yet
+    f.session.ippEditing.workIpp = IppParams();  // a new base IPP: no corners yet
     CBaseParaDlg fresh(f.session, IppDialogMode::NewBase);
     EXPECT_FALSE(fresh.findChild<QPushButton*>("gammaResetButton")->isEnabled());
 }
 
 TEST_F(IppDialogTest, SystemValuesReachTheIppOnlyOnOk) {
-    f.session.workIpp.intrusionCount = 30;
+    f.session.ippEditing.workIpp.intrusionCount = 30;
     {
         CBaseParaDlg dialog(f.session, IppDialogMode::ChangeBase);
         dialog.thresholdPage()->findChild<QPushButton*>("systemValuesButton")->click();
         dialog.reject();
-        EXPECT_EQ(f.session.workIpp.intrusionCount, 30);
+        EXPECT_EQ(f.session.ippEditing.workIpp.intrusionCount, 30);
     }
     CBaseParaDlg dialog(f.session, IppDialogMode::ChangeBase);
     dialog.thresholdPage()->findChild<QPushButton*>("systemValuesButton")->click();
     dialog.accept();
-    EXPECT_EQ(f.session.workIpp.intrusionCount, 12);
+    EXPECT_EQ(f.session.ippEditing.workIpp.intrusionCount, 12);
 }
 
 TEST_F(IppDialogTest, GammaPageClampsAndPreviews) {
-    f.session.workIpp.setGamma(500);
+    f.session.ippEditing.workIpp.setGamma(500);
     CBaseParaDlg dialog(f.session, IppDialogMode::ChangeBase);
     EXPECT_EQ(dialog.gammaPage()->slider()->value(), 300);
-    EXPECT_EQ(f.session.workIpp.gamma, 300);
+    EXPECT_EQ(f.session.ippEditing.workIpp.gamma, 300);
     dialog.gammaPage()->slider()->setValue(200);
-    EXPECT_EQ(f.session.workIpp.gammaLut.at<uchar>(64), 128);
+    EXPECT_EQ(f.session.ippEditing.workIpp.gammaLut.at<uchar>(64), 128);
     EXPECT_EQ(dialog.gammaPage()->text()->text(), "200");
 }
 
@@ -346,10 +346,10 @@ TEST(IppDialogModalityTest, BoardWindowTakesClicksWhileTheDialogIsOpen) {
     f.frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
     Session& s = f.session();
-    s.photoFolder = f.folder.path();
+    s.document.photoFolder = f.folder.path();
     testing_support::writeFlatBoardPhoto(f.folder.path() / "a.jpg", {{72, 'B'}});
-    s.imageList.append(" x   a.jpg; -1;   ;");
-    s.imageList.select(0);
+    s.document.imageList.append(" x   a.jpg; -1;   ;");
+    s.document.imageList.select(0);
     std::vector<std::string> lines;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<CBaseParaDlg*>(QApplication::activeModalWidget());

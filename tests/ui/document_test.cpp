@@ -19,7 +19,7 @@ void writeProject(const std::filesystem::path& folder, const std::vector<std::st
     testing_support::SessionFixture maker;
     maker.setBaseIpp();
     maker.lines(lines);
-    ASSERT_TRUE(saveProject(maker.session, folder / "g.kbq"));
+    ASSERT_TRUE(saveProject(maker.document, maker.prompter, folder / "g.kbq"));
 }
 
 TEST(DocumentTest, AProjectNamedRelativelyIsKeptByItsFullPath) {
@@ -33,9 +33,9 @@ TEST(DocumentTest, AProjectNamedRelativelyIsKeptByItsFullPath) {
     ASSERT_TRUE(opened);
     // The line of a photograph not found is left out, and the user is told before any save.
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"見つからない画像 1 枚を一覧から外しました: gone.jpg"});
-    EXPECT_EQ(f.session().imageList.count(), 1);
+    EXPECT_EQ(f.session().document.imageList.count(), 1);
 
-    EXPECT_EQ(f.session().photoFolder, folder);
+    EXPECT_EQ(f.session().document.photoFolder, folder);
     EXPECT_EQ(f.frame->windowTitle(), "g.kbq - kivo");
     EXPECT_EQ(f.settings.value("Recent File List/files").toStringList().value(0).toStdString(),
               (folder / "g.kbq").string());
@@ -63,10 +63,10 @@ TEST(DocumentTest, AnOpenProjectIsHeldAgainstOtherWriters) {
         openThroughTheMenu();
         ASSERT_TRUE(testing_support::waitUntil([&f] { return !f.prompter.texts().empty(); }));
         EXPECT_NE(f.prompter.texts().back().find("g.kbq は別のプログラム"), std::string::npos) << f.prompter.texts().back();
-        EXPECT_EQ(f.session().imageList.count(), 0);
+        EXPECT_EQ(f.session().document.imageList.count(), 0);
     }
     openThroughTheMenu();
-    ASSERT_TRUE(testing_support::waitUntil([&f] { return f.session().imageList.count() == 1; }));
+    ASSERT_TRUE(testing_support::waitUntil([&f] { return f.session().document.imageList.count() == 1; }));
     EXPECT_THROW(ProjectLock::take(folder / "g.kbq"), ProjectLockError);
     f.frame.reset();  // quitting lets the project go
     EXPECT_NO_THROW(ProjectLock::take(folder / "g.kbq"));

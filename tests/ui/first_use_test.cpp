@@ -39,8 +39,8 @@ TEST(FirstUseTest, FromPhotographsToTheSgf) {
     f.prompter.queue(PromptAnswer::No);
     f.frame->document().newProject();
     Session& s = f.session();
-    ASSERT_EQ(s.imageList.count(), 16);
-    EXPECT_FALSE(s.ippTable.baseIsSet());
+    ASSERT_EQ(s.document.imageList.count(), 16);
+    EXPECT_FALSE(s.document.ippTable.baseIsSet());
     EXPECT_EQ(f.frame->windowTitle(), "game - kivo");
 
     // ベースIPP設定: four clicks on the true corners, adopted.
@@ -56,8 +56,8 @@ TEST(FirstUseTest, FromPhotographsToTheSgf) {
         dialog->findChild<QPushButton*>("okButton")->click();
     });
     f.frame->view().runSetBaseIpp();
-    ASSERT_TRUE(s.ippTable.baseIsSet());
-    EXPECT_EQ(s.clickHandlerSet, 1);
+    ASSERT_TRUE(s.document.ippTable.baseIsSet());
+    EXPECT_EQ(s.clicks.handlerSet, 1);
 
     QTimer::singleShot(0, [] {
         auto* dialog = openDialog<CAutoSlctDlg>();
@@ -77,7 +77,7 @@ TEST(FirstUseTest, FromPhotographsToTheSgf) {
     EXPECT_EQ(f.prompter.texts().back(), "最終セレクト画像");
 
     setGameEnd(s);
-    s.imageList.select(0);
+    s.document.imageList.select(0);
     setGameStart(s);
     f.dialogs.answers.push_back(f.folder.path() / "game.sgf");
     f.frame->document().exportSgf();
@@ -93,7 +93,7 @@ TEST(FirstUseTest, FromPhotographsToTheSgf) {
     f.dialogs.answers.push_back(photos / "game.kbq");
     EXPECT_TRUE(f.frame->document().save());
     EXPECT_EQ(f.dialogs.proposals.back(), photos / "game.kbq");
-    EXPECT_FALSE(s.modified);
+    EXPECT_FALSE(s.document.modified());
     EXPECT_EQ(f.frame->windowTitle(), "game.kbq - kivo");
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 int recordedMoves(const Session& s) {
     int moves = 0;
-    for (int i = 0; i < s.imageList.count(); ++i) {
-        if (const std::optional<ImageEntry> entry = tryParseLine(s.imageList.text(i)); entry && entry->selected) {
+    for (int i = 0; i < s.document.imageList.count(); ++i) {
+        if (const std::optional<ImageEntry> entry = s.document.entryAt(i); entry && entry->selected) {
             moves += entry->moveCount;
         }
     }
@@ -53,11 +53,11 @@ TEST(LiveRecordingTest, PhotographsArrivingInAFolderAreFollowedUntilStopped) {
     for (size_t i = 0; i < frames.size(); ++i) {
         std::filesystem::copy_file(source / frames[i].fileName, live / frames[i].fileName);
         // The list grows by the photograph, and the board shows it.
-        ASSERT_TRUE(testing_support::waitUntil([&] { return s.imageList.count() == static_cast<int>(i + 1); })) << i;
-        EXPECT_EQ(s.imageList.current(), static_cast<int>(i));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return s.document.imageList.count() == static_cast<int>(i + 1); })) << i;
+        EXPECT_EQ(s.document.imageList.current(), static_cast<int>(i));
     }
     ASSERT_TRUE(testing_support::waitUntil([&] { return recordedMoves(s) == 8; })) << recordedMoves(s);
-    EXPECT_TRUE(s.ippTable.baseIsSet());
+    EXPECT_TRUE(s.document.ippTable.baseIsSet());
     // Saved beside the photographs as it went.
     EXPECT_NE(testing_support::readText(live / "live.kbq").find("IMG_0009.jpg"), std::string::npos);
 
@@ -68,7 +68,7 @@ TEST(LiveRecordingTest, PhotographsArrivingInAFolderAreFollowedUntilStopped) {
     // Stopped, a photograph that comes later is not taken in.
     std::ofstream(live / "IMG_0100.jpg") << "late";
     QTest::qWait(800);
-    EXPECT_EQ(s.imageList.count(), static_cast<int>(frames.size()));
+    EXPECT_EQ(s.document.imageList.count(), static_cast<int>(frames.size()));
 }
 
 }  // namespace

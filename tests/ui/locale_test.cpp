@@ -15,12 +15,12 @@ using testing_support::readText;
 // The komi as saved into the project, and as read back.
 std::pair<std::string, float> saveAndReopen(testing_support::SessionFixture& f, const std::string& name) {
     const std::filesystem::path file = f.folder.path() / name;
-    EXPECT_TRUE(saveProject(f.session, file));
+    EXPECT_TRUE(saveProject(f.document, f.prompter, file));
     testing_support::SessionFixture reopened;
     std::filesystem::copy_file(f.folder.path() / "a.jpg", reopened.folder.path() / "a.jpg");
     std::filesystem::copy_file(file, reopened.folder.path() / name);
     EXPECT_TRUE(openProject(reopened.session, reopened.folder.path() / name));
-    return {readText(file), reopened.session.gameInfo.komi};
+    return {readText(file), reopened.session.document.gameInfo.komi};
 }
 
 TEST(LocaleTest, FilesKeepTheDecimalPointUnderACommaLocale) {
@@ -30,7 +30,7 @@ TEST(LocaleTest, FilesKeepTheDecimalPointUnderACommaLocale) {
     f.photo("a.jpg", {{72, 'B'}});
     f.setBaseIpp();
     f.lines({"{    a.jpg; 0; 1,  72,;", "}    a.jpg; 0; 0,;"});
-    f.session.gameInfo.komi = 6.5f;
+    f.session.document.gameInfo.komi = 6.5f;
 
     // What the fault looked like: the comma locale in force writes a comma.
     const auto [commaText, commaKomi] = saveAndReopen(f, "comma.kbq");

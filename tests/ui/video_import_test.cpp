@@ -54,12 +54,12 @@ TEST(VideoImportTest, MenuCommandMakesAProjectOfTheStillFrames) {
     ASSERT_EQ(f.dialogs.proposals.size(), 1u);
     EXPECT_EQ(f.dialogs.proposals[0], f.folder.path() / "match");
     Session& s = f.session();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return s.imageList.count() == 3; })) << s.imageList.count();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return s.document.imageList.count() == 3; })) << s.document.imageList.count();
     // As New does, it proposes the board found on the first photograph.
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"盤を検出しました。この四隅でベースIPPを設定しますか？"});
-    EXPECT_FALSE(s.ippTable.baseIsSet());
+    EXPECT_FALSE(s.document.ippTable.baseIsSet());
     EXPECT_EQ(f.frame->document().title().toStdString(), "match");  // as New names it
-    EXPECT_EQ(s.photoFolder, f.folder.path() / "match");
+    EXPECT_EQ(s.document.photoFolder, f.folder.path() / "match");
 
     // The same video again: a new folder is proposed beside the first, and frames at an
     // interval take more than the still stretches did.
@@ -72,8 +72,8 @@ TEST(VideoImportTest, MenuCommandMakesAProjectOfTheStillFrames) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
     ASSERT_EQ(f.dialogs.proposals.size(), 2u);
     EXPECT_EQ(f.dialogs.proposals[1], f.folder.path() / "match-2");
-    ASSERT_TRUE(testing_support::waitUntil([&] { return s.photoFolder == f.folder.path() / "match-2"; }));
-    EXPECT_GT(s.imageList.count(), 10) << s.imageList.count();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return s.document.photoFolder == f.folder.path() / "match-2"; }));
+    EXPECT_GT(s.document.imageList.count(), 10) << s.document.imageList.count();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/navigation.h"
 #include "command_ids.h"
+#include "display/position_display.h"
 #include "ipp_setup/base_para_dialog.h"
 #include "ui_support.h"
 
@@ -55,10 +56,10 @@ protected:
         f.frame->show();
         QApplication::processEvents();
         Session& s = f.session();
-        s.imageList.append("     a.jpg; 0; 2,  10,  11,;");
-        s.imageList.append(" x   b.jpg; 0; 0,;");
-        s.imageList.append("     c.jpg; 0; 0,;");
-        s.imageList.select(0);
+        s.document.imageList.append("     a.jpg; 0; 2,  10,  11,;");
+        s.document.imageList.append(" x   b.jpg; 0; 0,;");
+        s.document.imageList.append("     c.jpg; 0; 0,;");
+        s.document.imageList.select(0);
         f.frame->view().setFocus();
     }
     void key(QWidget* target, Qt::Key k) {
@@ -71,18 +72,18 @@ protected:
 TEST_F(ViewKeysTest, KeysPressTheButtons) {
     CkivoView& view = f.frame->view();
     key(&view, Qt::Key_Right);
-    EXPECT_EQ(f.session().imageList.current(), 2);  // "->" skips the USL line
+    EXPECT_EQ(f.session().document.imageList.current(), 2);  // "->" skips the USL line
     key(&view, Qt::Key_Left);
-    EXPECT_EQ(f.session().imageList.current(), 0);
+    EXPECT_EQ(f.session().document.imageList.current(), 0);
     key(&view, Qt::Key_Down);
-    EXPECT_EQ(f.session().imageList.current(), 1);  // ">" stops on USL lines
+    EXPECT_EQ(f.session().document.imageList.current(), 1);  // ">" stops on USL lines
     key(&view, Qt::Key_Up);
     key(&view, Qt::Key_Backspace);
-    EXPECT_EQ(f.session().imageList.text(0), "     a.jpg; 0; 1,  10,;");
+    EXPECT_EQ(f.session().document.imageList.text(0), "     a.jpg; 0; 1,  10,;");
     key(&view, Qt::Key_Space);
-    EXPECT_EQ(f.session().imageList.text(0), " x   a.jpg; 0; 1,  10,;");
+    EXPECT_EQ(f.session().document.imageList.text(0), " x   a.jpg; 0; 1,  10,;");
     key(&view, Qt::Key_Period);  // "USL->": stays USL, goes to the next SEL line
-    EXPECT_EQ(f.session().imageList.current(), 2);
+    EXPECT_EQ(f.session().document.imageList.current(), 2);
 }
 
 TEST_F(ViewKeysTest, TheListKeepsItsOwnKeys) {
@@ -90,24 +91,24 @@ TEST_F(ViewKeysTest, TheListKeepsItsOwnKeys) {
     list->setFocus();
     key(list, Qt::Key_Down);
     EXPECT_EQ(list->current(), 1);  // the list's own step, onto the USL line
-    EXPECT_EQ(f.session().previousIndex, 0);
+    EXPECT_EQ(f.session().view.previousIndex, 0);
     key(list, Qt::Key_Up);
     ASSERT_EQ(list->current(), 0);
     // Keys the list has no use for stay with it: no move removed, no button pressed.
     for (Qt::Key k : {Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Right, Qt::Key_Period}) key(list, k);
-    EXPECT_EQ(f.session().imageList.text(0), "     a.jpg; 0; 2,  10,  11,;");
+    EXPECT_EQ(f.session().document.imageList.text(0), "     a.jpg; 0; 2,  10,  11,;");
     EXPECT_EQ(list->current(), 0);
-    EXPECT_FALSE(f.session().modified);
+    EXPECT_FALSE(f.session().document.modified());
 }
 
 TEST(ViewChecksTest, GridCheckToggles) {
     FrameFixture f;
     QCheckBox* grid = f.frame->view().findChild<QCheckBox*>("gridCheck");
     grid->click();
-    EXPECT_EQ(f.session().display.showGrid, 0);
+    EXPECT_FALSE(f.session().view.display.showGrid);
     EXPECT_FALSE(grid->isChecked());
     grid->click();
-    EXPECT_EQ(f.session().display.showGrid, 1);
+    EXPECT_TRUE(f.session().view.display.showGrid);
     EXPECT_TRUE(grid->isChecked());
 }
 
@@ -117,8 +118,8 @@ TEST(MenuEnablingTest, FollowsTheBaseIppAndTheList) {
     EXPECT_FALSE(f.frame->action(ids::kSelectProcessing)->isEnabled());
     EXPECT_FALSE(f.frame->action(ids::kSetBaseIpp)->isEnabled());
     EXPECT_TRUE(f.frame->action(ids::kFileNew)->isEnabled());
-    f.session().imageList.append("     a.jpg; 0; 0,;");
-    f.session().ippTable.at(0) = testing_support::identityIpp();
+    f.session().document.imageList.append("     a.jpg; 0; 0,;");
+    f.session().document.ippTable.at(0) = testing_support::identityIpp();
     f.frame->updateCommandStates();
     EXPECT_TRUE(f.frame->action(ids::kSelectProcessing)->isEnabled());
     EXPECT_TRUE(f.frame->action(ids::kSetBaseIpp)->isEnabled());
@@ -166,13 +167,13 @@ TEST(MenuEnablingTest, ShortcutKeysUseTheStateWhenPressed) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
     f.frame->updateCommandStates();  // a menu opened while the list was empty
     ASSERT_FALSE(f.frame->action(ids::kFileSave)->isEnabled());
-    f.session().imageList.append("     a.jpg; 0; 0,;");
+    f.session().document.imageList.append("     a.jpg; 0; 0,;");
     f.frame->view().setFocus();
     QTest::keyClick(&f.frame->view(), Qt::Key_S, Qt::ControlModifier);
     // Save of a project never saved asks for a name: the key reached the command.
     EXPECT_EQ(f.dialogs.proposals.size(), 1u);
 
-    f.session().imageList.clear();
+    f.session().document.imageList.clear();
     QTest::keyClick(&f.frame->view(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(f.dialogs.proposals.size(), 1u);
 }
@@ -184,13 +185,13 @@ protected:
         f.frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
         Session& s = f.session();
-        s.photoFolder = f.folder.path();
+        s.document.photoFolder = f.folder.path();
         testing_support::writeFlatBoardPhoto(f.folder.path() / "a.jpg", {{72, 'B'}});
-        s.ippTable.at(0) = testing_support::identityIpp();
-        s.imageList.append("     a.jpg; 0; 1, 180,;");
+        s.document.ippTable.at(0) = testing_support::identityIpp();
+        s.document.imageList.append("     a.jpg; 0; 1, 180,;");
         goToLine(s, 0);  // "現局面" shows the straightened board
         refresh();  // the refresh registers the board-click handler, just after the paint
-        ASSERT_EQ(s.clickHandlerSet, 1);
+        ASSERT_EQ(s.clicks.handlerSet, 1);
     }
     void refresh() {
         f.frame->view().repaint();
@@ -204,7 +205,7 @@ protected:
     }
     int movesOnLine() {
         ImageEntry entry;
-        entry.parseLine(f.session().imageList.text(0));
+        entry.parseLine(f.session().document.imageList.text(0));
         return entry.moveCount;
     }
     FrameFixture f;
@@ -212,25 +213,25 @@ protected:
 
 TEST_F(BoardClickFixture, AClickInTheBoardWindowEntersAMove) {
     Session& s = f.session();
-    s.imageList.replace(0, "     a.jpg; 0; 0,;");
-    s.modified = false;
+    s.document.imageList.replace(0, "     a.jpg; 0; 0,;");
+    s.document.markSaved();
     clickBoard();
     refresh();
     // highgui reports the click in board pixels, however the window scales the board.
-    EXPECT_EQ(s.boardClick.event, kMouseLeftUp);
-    const std::optional<int> hit = hitCell(s.ippTable.at(0), s.boardClick.x, s.boardClick.y);
+    EXPECT_EQ(s.clicks.last.event, kMouseLeftUp);
+    const std::optional<int> hit = hitCell(s.document.ippTable.at(0), s.clicks.last.x, s.clicks.last.y);
     ASSERT_TRUE(hit.has_value());
     ImageEntry entry;
-    entry.parseLine(s.imageList.text(0));
+    entry.parseLine(s.document.imageList.text(0));
     EXPECT_EQ(entry.moveCount, 1);
     EXPECT_EQ(entry.moves[0], *hit);
-    EXPECT_TRUE(s.modified);
+    EXPECT_TRUE(s.document.modified());
 }
 
 TEST_F(BoardClickFixture, NoClickIsTakenWhileTheIppDialogRunsAndClicksWorkAfterIt) {
     Session& s = f.session();
     for (bool accept : {false, true}) {
-        s.imageList.replace(0, "     a.jpg; 0; 0,;");
+        s.document.imageList.replace(0, "     a.jpg; 0; 0,;");
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<CBaseParaDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
@@ -241,7 +242,7 @@ TEST_F(BoardClickFixture, NoClickIsTakenWhileTheIppDialogRunsAndClicksWorkAfterI
             accept ? dialog->accept() : dialog->reject();
         });
         f.frame->view().runSetBaseIpp();
-        EXPECT_EQ(s.clickHandlerSet, 1);
+        EXPECT_EQ(s.clicks.handlerSet, 1);
         clickBoard();
         refresh();
         EXPECT_EQ(movesOnLine(), 1) << (accept ? "after OK" : "after cancel");

@@ -1,4 +1,4 @@
-#include "app/abort_ignore_box.h"
+#include "platform/qt_abort_ignore_box.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,24 +1,12 @@
-#include "analysis/position_display.h"
+#include "display/position_display.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/board_image.h"
+#include "document/line_derivation.h"
 #include "model/list_summary.h"
 
 namespace kivo {
-
-const std::array<std::vector<int>, 10> HandicapLayout = {{
-    {},
-    {72, 288},
-    {72, 288, 300},
-    {60, 72, 288},
-    {72, 288, 300, 60},
-    {72, 288, 300, 60, 180},
-    {72, 288, 300, 60, 174, 186},
-    {72, 288, 300, 60, 174, 186, 180},
-    {72, 288, 300, 60, 174, 186, 66, 294},
-    {72, 288, 300, 60, 174, 186, 66, 294, 180},
-}};
 
 namespace {
 
@@ -37,11 +25,11 @@ struct LoadedPhoto {
 // once between two resets that the second folder was needed.
 PartialPhoto loadWithRecovery(Session& session, const std::string& fileName, const cv::Mat& transform,
                               const std::string& message) {
-    PartialPhoto photo = session.photos.loadForBoard(session.photoFolder, fileName, transform);
+    PartialPhoto photo = session.document.photos.loadForBoard(session.document.photoFolder, fileName, transform);
     if (photo.empty()) {
-        photo = session.photos.loadForBoard(session.photoFolderCopy, fileName, transform);
-        if (!photo.empty() && session.recoveryShown == 0) {
-            session.recoveryShown = 1;
+        photo = session.document.photos.loadForBoard(session.document.photoFolderCopy, fileName, transform);
+        if (!photo.empty() && session.view.recoveryShown == 0) {
+            session.view.recoveryShown = 1;
             session.prompter.warn(message);
         }
     }
@@ -50,19 +38,19 @@ PartialPhoto loadWithRecovery(Session& session, const std::string& fileName, con
 
 LoadedPhoto loadLine(Session& session, int index, const std::string& recoveryMessage) {
     LoadedPhoto loaded;
-    const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(index));
+    const std::optional<ImageEntry> entry = session.document.entryAt(index);
     if (!entry) {
         loaded.note = " (行を読めません)";
         return loaded;
     }
     loaded.entry = *entry;
-    if (session.ippTable.baseIsSet()) loaded.ipp = session.ippTable.usable(entry->ippIndex);
+    if (session.document.ippTable.baseIsSet()) loaded.ipp = session.document.ippTable.usable(entry->ippIndex);
     loaded.photo = loadWithRecovery(session, entry->fileName, loaded.ipp ? loaded.ipp->transform : cv::Mat(),
                                     recoveryMessage);
     if (loaded.photo.empty()) {
         loaded.ipp = nullptr;
         loaded.note = " (画像を読み込めません)";
-    } else if (session.ippTable.baseIsSet() && !loaded.ipp) {
+    } else if (session.document.ippTable.baseIsSet() && !loaded.ipp) {
         loaded.note = " (IPP番号 " + std::to_string(entry->ippIndex) + " は未設定)";
     }
     return loaded;
@@ -70,7 +58,7 @@ LoadedPhoto loadLine(Session& session, int index, const std::string& recoveryMes
 
 // warpBoard, reusing the last result for the same photograph and transform.
 cv::Mat warpRemembered(Session& session, const PartialPhoto& photo, const IppParams& ipp) {
-    WarpedBoard& last = session.lastWarp;
+    WarpedBoard& last = session.view.lastWarp;
     if (last.photo.data == photo.pixels.data && last.photo.size() == photo.pixels.size() &&
         last.transform.size() == ipp.transform.size() &&
         cv::norm(last.transform, ipp.transform, cv::NORM_INF) == 0.0) {
@@ -81,7 +69,7 @@ cv::Mat warpRemembered(Session& session, const PartialPhoto& photo, const IppPar
 }
 
 cv::Mat shownOrBackground(const Session& session, const cv::Mat& picture) {
-    return picture.empty() ? session.backgroundImage : picture;
+    return picture.empty() ? session.view.background : picture;
 }
 
 void drawCell(cv::Mat& board, const IppParams& ipp, int k, const cv::Scalar& colour) {
@@ -90,14 +78,14 @@ void drawCell(cv::Mat& board, const IppParams& ipp, int k, const cv::Scalar& col
 }
 
 void drawPlayedStones(Session& session, cv::Mat& board, const IppParams& ipp) {
-    const int current = session.imageList.current();
-    int start = session.imageList.findPrefix("{");
+    const int current = session.document.imageList.current();
+    int start = session.document.imageList.findPrefix("{");
     if (start < 0 || start > current) {
         start = 0;
     }
-    const int filledLine = session.nearestSelAbove(current);
+    const int filledLine = session.document.nearestSelAbove(current);
     for (int i = start; i < current; ++i) {
-        const std::string line = session.imageList.text(i);
+        const std::string line = session.document.imageList.text(i);
         if (!isSelLine(line)) continue;
         const std::optional<ImageEntry> entry = tryParseLine(line);
         if (!entry) continue;
@@ -109,9 +97,9 @@ void drawPlayedStones(Session& session, cv::Mat& board, const IppParams& ipp) {
                        cv::LINE_4);
         }
     }
-    const int handicap = session.gameInfo.handicap;
-    if (handicap > 0 && handicap < static_cast<int>(HandicapLayout.size())) {
-        for (int point : HandicapLayout[static_cast<size_t>(handicap)]) {
+    const int handicap = session.document.gameInfo.handicap;
+    if (handicap > 0 && handicap < static_cast<int>(HandicapPoints.size())) {
+        for (int point : HandicapPoints[static_cast<size_t>(handicap)]) {
             const cv::Point centre = cellCentre(ipp, point);
             cv::rectangle(board, centre - cv::Point(5, 5), centre + cv::Point(5, 5),
                           kHandicapColour, cv::FILLED, cv::LINE_4);
@@ -163,22 +151,22 @@ cv::Point cellCentre(const IppParams& ipp, int k) {
 }
 
 void displayPosition(Session& session, int deriveMoves) {
-    LineList& list = session.imageList;
+    LineList& list = session.document.imageList;
     const int currentIndex = list.current();
     if (list.empty() || currentIndex < 0) {
         return;
     }
     LoadedPhoto current =
-        loadLine(session, currentIndex, "Img1 以降リカバー\n" + session.photoFolder.string());
-    const bool hasPrevious = session.previousIndex >= 0 && session.previousIndex < list.count();
+        loadLine(session, currentIndex, "Img1 以降リカバー\n" + session.document.photoFolder.string());
+    const bool hasPrevious = session.view.previousIndex >= 0 && session.view.previousIndex < list.count();
     LoadedPhoto previous;
     if (hasPrevious) {
-        previous = loadLine(session, session.previousIndex, "Img0 以降リカバー");
+        previous = loadLine(session, session.view.previousIndex, "Img0 以降リカバー");
     }
-    const std::string currentTitle = session.currentWindowName + " " + current.entry.fileName;
-    const std::string previousTitle = session.previousWindowName + " " + previous.entry.fileName;
+    const std::string currentTitle = session.view.currentWindowName + " " + current.entry.fileName;
+    const std::string previousTitle = session.view.previousWindowName + " " + previous.entry.fileName;
 
-    if (!session.ippTable.baseIsSet()) {
+    if (!session.document.ippTable.baseIsSet()) {
         showBoth(session, current.photo.pixels, currentTitle + current.note, previous.photo.pixels,
                  previousTitle + previous.note);
         return;
@@ -198,10 +186,10 @@ void displayPosition(Session& session, int deriveMoves) {
 
     const cv::Mat analysisCopy = warpRemembered(session, current.photo, *c);
     cv::Mat board = applyGamma(analysisCopy, *c);
-    if (session.display.showGrid) {
+    if (session.view.display.showGrid) {
         for (int k = 0; k < kIntersections; ++k) drawCell(board, *c, k, kGridColour);
     }
-    if (session.display.showPlayed) {
+    if (session.view.display.showPlayed) {
         drawPlayedStones(session, board, *c);
     }
     const cv::Mat currentGrey = toGrey(analysisCopy);
@@ -209,33 +197,18 @@ void displayPosition(Session& session, int deriveMoves) {
     ImageEntry& entry = current.entry;
     bool inferred = false;
     if (p) {
-        const cv::Mat previousGrey = toGrey(previousBoard);
-        const cv::Mat mask = changeMask(currentGrey, previousGrey, c->changeLevel);
-        const std::vector<int> changed = changedCells(mask, *c);
-        if (session.display.showChanges) {
-            for (int k : changed) drawCell(board, *c, k, kChangeColour);
+        const BoardChange change = compareBoards(currentGrey, *c, toGrey(previousBoard), *p, previous.entry,
+                                                 deriveMoves == 1 && entry.moveCount == 0);
+        if (session.view.display.showChanges) {
+            for (int k : change.changed) drawCell(board, *c, k, kChangeColour);
         }
-        if (deriveMoves == 1 && entry.moveCount == 0) {
-            std::vector<StoneColour> colours;
-            for (size_t i = 0; i < std::min<size_t>(changed.size(), 2); ++i) {
-                colours.push_back(stoneColour(currentGrey, *c, changed[i]));
-            }
-            std::optional<StoneColour> previousColour;
-            const ImageEntry& before = previous.entry;
-            if (before.moveCount > 0 && before.moveCount <= kMaxMoves) {
-                const int last = before.moves[static_cast<size_t>(before.moveCount - 1)];
-                if (isBoardPoint(last)) previousColour = stoneColour(previousGrey, *p, last);
-            }
-            const std::vector<int> moves =
-                changed.size() <= 2 ? inferMoves(changed, colours, previousColour) : std::vector<int>{};
-            if (!moves.empty()) {
-                std::copy(moves.begin(), moves.end(), entry.moves.begin());
-                entry.moveCount = static_cast<int>(moves.size());
-                inferred = true;
-            }
+        if (!change.moves.empty()) {
+            std::copy(change.moves.begin(), change.moves.end(), entry.moves.begin());
+            entry.moveCount = static_cast<int>(change.moves.size());
+            inferred = true;
         }
     }
-    if (session.display.showMoveOrder && entry.moveCount >= 1) {
+    if (session.view.display.showMoveOrder && entry.moveCount >= 1) {
         drawMoveNumbers(board, currentGrey, *c, entry);
     }
     if (inferred) {
@@ -247,22 +220,27 @@ void displayPosition(Session& session, int deriveMoves) {
              previousTitle + (hasPrevious ? previous.note : ""));
 }
 
-void resetForProject(Session& session) {
-    session.missingOnOpen = 0;
-    session.listCutOnOpen = false;
-    session.reviewList.clear();
-    session.ippTable.reset();
-    session.windows.clearMouseHandler(BoardWindow::Current);
-    session.clickHandlerSet = 0;
-    session.previousIndex = -1;
-    session.imageList.clear();
-    session.surface.setSliderPosition(0);
-    session.photoFolderCopy = session.photoFolder;
-    session.recoveryShown = 0;
-    session.photos.clear();
-    session.lastWarp = WarpedBoard();
+void goToLine(Session& session, int index) {
+    session.document.imageList.select(index);
+    session.syncPositionSlider();
+    session.view.previousIndex = index >= 0 ? session.document.nearestSelAbove(index) : -1;
     displayPosition(session, 1);
     session.refreshStatusLines();
+    // The next "->" most likely shows the next SEL photograph: decode it while the user
+    // looks at this one.
+    if (index >= 0) {
+        const int next = session.document.firstSelBelow(index);
+        if (next >= 0) session.document.prefetchLine(next);
+    }
+}
+
+void resetView(Session& session) {
+    session.windows.clearMouseHandler(BoardWindow::Current);
+    session.clicks.handlerSet = 0;
+    session.view.previousIndex = -1;
+    session.surface.setSliderPosition(0);
+    session.view.recoveryShown = 0;
+    session.view.lastWarp = WarpedBoard();
 }
 
 }  // namespace kivo

@@ -1,10 +1,10 @@
-#include "detection/base_proposal.h"
+#include "ipp_setup/base_proposal.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/board_image.h"
-#include "analysis/position_display.h"
 #include "detection/line_board.h"
+#include "display/position_display.h"
 #include "ipp_setup/ipp_commands.h"
 
 namespace kivo {
@@ -16,8 +16,8 @@ class FoundCornersDialog : public IppDialog {
 public:
     explicit FoundCornersDialog(const std::array<cv::Point2f, 4>& corners) : corners_(corners) {}
     bool run(Session& session, IppDialogMode) override {
-        session.workIpp.setCorners(corners_);
-        session.workIpp.computeCells();
+        session.ippEditing.workIpp.setCorners(corners_);
+        session.ippEditing.workIpp.computeCells();
         return true;
     }
 
@@ -44,10 +44,10 @@ cv::Mat boardWithGrid(const cv::Mat& photo, const std::array<cv::Point2f, 4>& co
 }  // namespace
 
 bool proposeDetectedBaseIpp(Session& session) {
-    if (session.ippTable.baseIsSet() || session.imageList.empty()) return false;
-    const std::optional<ImageEntry> entry = tryParseLine(session.imageList.text(0));
+    if (session.document.ippTable.baseIsSet() || session.document.imageList.empty()) return false;
+    const std::optional<ImageEntry> entry = session.document.entryAt(0);
     if (!entry) return false;
-    const cv::Mat photo = session.photos.load(session.photoFolder, entry->fileName);
+    const cv::Mat photo = session.document.photos.load(session.document.photoFolder, entry->fileName);
     if (photo.empty()) return false;
     const std::optional<DetectedBoard> board = detectBoardCorners(photo);
     if (!board) return false;
@@ -56,10 +56,10 @@ bool proposeDetectedBaseIpp(Session& session) {
         displayPosition(session, 1);
         return false;
     }
-    session.imageList.select(0);
+    session.document.imageList.select(0);
     FoundCornersDialog dialog(board->corners);
     setBaseIpp(session, dialog);
-    return session.ippTable.baseIsSet();
+    return session.document.ippTable.baseIsSet();
 }
 
 }  // namespace kivo

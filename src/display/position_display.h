@@ -6,12 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
-
-// The handicap stones drawn for each handicap choice, as intersection indices.
-extern const std::array<std::vector<int>, 10> HandicapLayout;
 
 // Overlay colours (blue, green, red).
 const cv::Scalar kGridColour(100, 150, 0);
@@ -27,8 +24,13 @@ const cv::Scalar kBrightNumberColour(255, 0, 0);
 // be and said so in the window title; it is never analysed.
 void displayPosition(Session& session, int deriveMoves);
 
-// The reset of New and Open before lines are added.
-void resetForProject(Session& session);
+// Select line i, move the slider, compare with the nearest SEL line above, display with
+// move derivation and refresh the status lines.
+void goToLine(Session& session, int index);
+
+// The view's part of the reset of New and Open: no board-click handler, no previous
+// photograph, the slider at the top, the project folder's copy not yet needed.
+void resetView(Session& session);
 
 // The rectangle of cell k on screen, and its centre one pixel above the geometric one.
 cv::Rect cellOnScreen(const IppParams& ipp, int k);

@@ -1,7 +1,7 @@
 // A new project's base IPP proposed from the board found on its first photograph.
 #pragma once
 
-#include "platform/session.h"
+#include "session/session.h"
 
 namespace kivo {
 
