@@ -38,7 +38,9 @@ bool Document::rewriteLine(int index, const std::function<void(ImageEntry&)>& ch
         return false;
     }
     change(*entry);
-    imageList.replace(index, entry->formatLine());
+    const std::string line = entry->formatLine();
+    if (line != imageList.text(index)) markModified();
+    imageList.replace(index, line);
     return true;
 }
 

@@ -55,8 +55,9 @@ public:
     int nearestSelAbove(int index) const;
     // The nearest SEL line below index, or -1.
     int firstSelBelow(int index) const;
-    // Parses line index, changes it and writes it back in canonical form; false (and
-    // nothing written) when the line cannot be parsed.
+    // Parses line index, changes it and writes it back in canonical form, marking the
+    // document modified when the text changed; false (and nothing written) when the line
+    // cannot be parsed.
     bool rewriteLine(int index, const std::function<void(ImageEntry&)>& change);
 
     // The first unused slot for an additional IPP; nothing when the table is full.

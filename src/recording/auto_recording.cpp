@@ -251,17 +251,13 @@ RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int fr
     const std::vector<FollowedPhoto> followed = followGame(photos, start, options);
 
     // Write the decisions back; an end marker above the run no longer ends the game.
-    auto rewrite = [&](int index, const std::function<void(ImageEntry&)>& change) {
-        const std::string before = list.text(index);
-        if (document.rewriteLine(index, change) && list.text(index) != before) document.markModified();
-    };
     const int oldEnd = list.findPrefix("}");
-    if (oldEnd >= 0 && oldEnd < from) rewrite(oldEnd, [](ImageEntry& entry) { entry.gameEnd = 0; });
+    if (oldEnd >= 0 && oldEnd < from) document.rewriteLine(oldEnd, [](ImageEntry& entry) { entry.gameEnd = 0; });
     // A game that starts in the run does not also start above it.
     const bool startsInRun = std::any_of(followed.begin(), followed.end(),
                                          [](const FollowedPhoto& photo) { return photo.decision == PhotoDecision::Start; });
     for (int i = 0; startsInRun && i < from; ++i) {
-        if (list.text(i).rfind('{', 0) == 0) rewrite(i, [](ImageEntry& entry) { entry.gameStart = 0; });
+        if (list.text(i).rfind('{', 0) == 0) document.rewriteLine(i, [](ImageEntry& entry) { entry.gameStart = 0; });
     }
     if (!anchor.unreadableStart.empty()) {
         summary.unreadable.push_back(anchor.unreadableStart);
@@ -275,7 +271,7 @@ RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int fr
     for (int i = from; i < list.count(); ++i) {
         const FollowedPhoto& photo = followed[static_cast<size_t>(i - from)];
         const bool sel = photo.decision == PhotoDecision::Start || photo.decision == PhotoDecision::NewPosition;
-        rewrite(i, [&](ImageEntry& entry) {
+        document.rewriteLine(i, [&](ImageEntry& entry) {
             entry.selected = sel ? 1 : 0;
             entry.gameStart = photo.decision == PhotoDecision::Start ? 1 : 0;
             entry.gameEnd = 0;
@@ -313,10 +309,10 @@ RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int fr
     if (formatReviewList(kept) != formatReviewList(document.reviewList)) document.markModified();
     document.reviewList = std::move(kept);
     if (anchor.startLine >= 0 && list.findPrefix("{") < 0) {
-        rewrite(anchor.startLine, [](ImageEntry& entry) { entry.gameStart = 1; });
+        document.rewriteLine(anchor.startLine, [](ImageEntry& entry) { entry.gameStart = 1; });
     }
     if (lastSel < 0) lastSel = document.nearestSelAbove(from);
-    if (lastSel >= 0) rewrite(lastSel, [](ImageEntry& entry) { entry.gameEnd = 1; });
+    if (lastSel >= 0) document.rewriteLine(lastSel, [](ImageEntry& entry) { entry.gameEnd = 1; });
 
     host.appendProgress(printfFormat("SEL画像 %d", summary.positions));
     host.appendProgress(printfFormat("着手 %d", summary.moves));
