@@ -16,18 +16,22 @@ void Document::clearForProject() {
     photos.clear();
 }
 
-std::optional<ImageEntry> Document::entryAt(int index) const { return tryParseLine(imageList.text(index)); }
+std::optional<ImageEntry> Document::entryAt(int index) const {
+    return tryParseLine(imageList.text(index));
+}
 
 int Document::nearestSelAbove(int index) const {
     for (int i = index - 1; i >= 0; --i) {
-        if (isSelLine(imageList.text(i))) return i;
+        if (isSelLine(imageList.text(i)))
+            return i;
     }
     return -1;
 }
 
 int Document::firstSelBelow(int index) const {
     for (int i = index + 1; i < imageList.count(); ++i) {
-        if (isSelLine(imageList.text(i))) return i;
+        if (isSelLine(imageList.text(i)))
+            return i;
     }
     return -1;
 }
@@ -39,25 +43,29 @@ bool Document::rewriteLine(int index, const std::function<void(ImageEntry&)>& ch
     }
     change(*entry);
     const std::string line = entry->formatLine();
-    if (line != imageList.text(index)) markModified();
+    if (line != imageList.text(index))
+        markModified();
     imageList.replace(index, line);
     return true;
 }
 
 std::optional<int> Document::freeAdditionalSlot() const {
     for (int i = 1; i < kIppCount; ++i) {
-        if (ippTable.at(i).isUnset()) return i;
+        if (ippTable.at(i).isUnset())
+            return i;
     }
     return std::nullopt;
 }
 
 std::optional<int> Document::startAdditionalIpp(int line, const IppParams& ipp) {
     const std::optional<int> slot = freeAdditionalSlot();
-    if (!slot) return std::nullopt;
+    if (!slot)
+        return std::nullopt;
     ipp.copyInto(ippTable.at(*slot));
     for (int j = line; j < imageList.count(); ++j) {
         const std::optional<ImageEntry> below = entryAt(j);
-        if (below && below->ippStart && j != line) break;
+        if (below && below->ippStart && j != line)
+            break;
         rewriteLine(j, [&](ImageEntry& e) {
             e.ippIndex = *slot;
             e.ippStart = j == line;
@@ -76,13 +84,15 @@ void Document::prefetchLine(int index) {
 
 void Document::prefetchLinesAfter(int index) {
     constexpr int kDecodeAhead = 2;
-    for (int j = index + 1; j <= index + kDecodeAhead && j < imageList.count(); ++j) prefetchLine(j);
+    for (int j = index + 1; j <= index + kDecodeAhead && j < imageList.count(); ++j)
+        prefetchLine(j);
 }
 
 const char* const kNoBaseIppMessage = "先にベースIPP設定を行う必要あり";
 
 bool requireBaseIpp(const Document& document, Prompter& prompter) {
-    if (document.ippTable.baseIsSet()) return true;
+    if (document.ippTable.baseIsSet())
+        return true;
     prompter.warn(kNoBaseIppMessage);
     return false;
 }

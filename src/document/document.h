@@ -20,7 +20,7 @@
 namespace kivo {
 
 class Document {
-public:
+  public:
     // The list's lines live in list (the screen's list box or a memory list).
     explicit Document(LineList& list);
     Document(const Document&) = delete;
@@ -74,7 +74,7 @@ public:
     // they are ready when a batch run reaches them.
     void prefetchLinesAfter(int index);
 
-private:
+  private:
     bool modified_ = false;
 };
 

@@ -20,13 +20,14 @@ struct BoardChange {
 // Compares the grey boards of a line and of the previous SEL line, each with its own IPP.
 // With derive the moves are derived from up to two changed intersections, the colour of the
 // previous line's last move (from previousEntry) telling whose turn it was.
-BoardChange compareBoards(const cv::Mat& currentGrey, const IppParams& current, const cv::Mat& previousGrey,
-                          const IppParams& previous, const ImageEntry& previousEntry, bool derive);
+BoardChange compareBoards(const cv::Mat& currentGrey, const IppParams& current,
+                          const cv::Mat& previousGrey, const IppParams& previous,
+                          const ImageEntry& previousEntry, bool derive);
 
 // Derives the moves of line index from its change against line previous and writes them
 // into the line, comparing as the display does: the current board as it is straightened,
-// the previous one with its IPP's gamma. Nothing is written, and false returned, when the line has moves, either
-// photograph cannot be read, an IPP is not set, or nothing can be derived.
+// the previous one with its IPP's gamma. Nothing is written, and false returned, when the line has
+// moves, either photograph cannot be read, an IPP is not set, or nothing can be derived.
 bool deriveLineMoves(Document& document, int index, int previous);
 
 }  // namespace kivo

@@ -6,7 +6,8 @@
 namespace kivo {
 
 std::string unreadableSummary(const std::vector<std::string>& names) {
-    return printfFormat("読み込めない画像 %d 枚: ", static_cast<int>(names.size())) + firstNames(names);
+    return printfFormat("読み込めない画像 %d 枚: ", static_cast<int>(names.size())) +
+           firstNames(names);
 }
 
 }  // namespace kivo

@@ -9,7 +9,7 @@
 namespace kivo {
 
 class RunHost {
-public:
+  public:
     virtual ~RunHost() = default;
     virtual void appendProgress(const std::string& line) = 0;
     virtual void pumpMessages() = 0;
@@ -18,7 +18,9 @@ public:
 
 // A progress line is written after every kProgressEvery photographs of a run.
 constexpr int kProgressEvery = 50;
-inline bool progressLineDue(int photographsDone) { return photographsDone % kProgressEvery == 0; }
+inline bool progressLineDue(int photographsDone) {
+    return photographsDone % kProgressEvery == 0;
+}
 
 // "読み込めない画像 N 枚: " and the first names, for the end of a run's progress list.
 std::string unreadableSummary(const std::vector<std::string>& names);
