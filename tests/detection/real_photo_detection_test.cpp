@@ -1,6 +1,8 @@
 // The board finder on photographs of real boards against their hand-labelled corners.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "analysis/board_image.h"
 #include "detection/board_detection.h"
 #include "detection/corner_error.h"
@@ -48,6 +50,55 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"empty_angled.jpeg", 0, 1.25}, RealCase{"empty_overhead.jpeg"}, RealCase{"few_stones_glare.jpg"},
         RealCase{"few_stones_overhead.jpeg"}, RealCase{"laser_empty_board.jpg"}, RealCase{"laser_empty_board_2.jpg"},
         RealCase{"stones_overhead.jpg"}));
+
+// The corner boxes drawn on one photograph of the roboflow set: centre and size in pixels.
+struct CornerBox {
+    cv::Point2f centre;
+    cv::Size2f size;
+    bool holds(cv::Point2f point) const {
+        return std::abs(point.x - centre.x) <= size.width / 2 && std::abs(point.y - centre.y) <= size.height / 2;
+    }
+};
+
+// "class cx cy w h" per line, as shares of the photograph's sides.
+std::vector<CornerBox> readCornerBoxes(const std::filesystem::path& labels, cv::Size photo) {
+    std::ifstream in(labels);
+    std::vector<CornerBox> boxes;
+    int kind = 0;
+    float cx = 0, cy = 0, w = 0, h = 0;
+    while (in >> kind >> cx >> cy >> w >> h) {
+        boxes.push_back({{cx * photo.width, cy * photo.height}, {w * photo.width, h * photo.height}});
+    }
+    return boxes;
+}
+
+// Ninety phone and webcam photographs of real boards, mostly in mid or late game, some with
+// hands over them: a board found is found within the boxes drawn on its corners, or not
+// reported at all. A wrong board is the one result that must not happen.
+TEST(RoboflowDetectionTest, EveryBoardFoundLiesInItsCornerBoxes) {
+    const std::filesystem::path root = testing_support::sharedDir() / "photos" / "real-boards" / "roboflow-corners";
+    if (!std::filesystem::exists(root)) GTEST_SKIP() << "no roboflow photographs beside the repository";
+    int photos = 0, found = 0;
+    for (const auto& item : std::filesystem::directory_iterator(root / "images")) {
+        const cv::Mat photo = loadPhoto(root / "images", item.path().filename().string());
+        ASSERT_FALSE(photo.empty()) << item.path();
+        ++photos;
+        const std::optional<DetectedBoard> board = detectBoardCorners(photo);
+        if (!board) continue;
+        ++found;
+        const std::vector<CornerBox> boxes =
+            readCornerBoxes(root / "labels" / item.path().filename().replace_extension(".txt"), photo.size());
+        ASSERT_EQ(boxes.size(), 4u) << item.path();
+        for (const cv::Point2f& corner : board->corners) {
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const CornerBox& box) { return box.holds(corner); }))
+                << item.path().filename() << ": corner " << corner << " lies in no box (confidence "
+                << board->confidence << ")";
+        }
+    }
+    EXPECT_EQ(photos, 90);
+    // 83 were found when this was written; the rest are reported as no board.
+    EXPECT_GE(found, 80);
+}
 
 }  // namespace
 }  // namespace kivo
