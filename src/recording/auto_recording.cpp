@@ -8,6 +8,7 @@
 #include "model/ipp_limits.h"
 #include "model/list_summary.h"
 #include "model/printf_format.h"
+#include "recording/board_visibility.h"
 #include "recording/camera_following.h"
 #include "recording/game_follower.h"
 
@@ -32,6 +33,7 @@ LineState lineAt(const Document& document, int index) {
 struct Measurement {
     BoardFeatures features;
     std::optional<double> alignment;  // of the grid lines with the IPP's, when it can be told
+    std::optional<std::string> notSeen;  // why no board shows where the IPP puts it
 };
 
 std::optional<Measurement> measureWith(Document& document, const LineState& line, const IppParams* ipp,
@@ -40,7 +42,9 @@ std::optional<Measurement> measureWith(Document& document, const LineState& line
     const PartialPhoto photo = document.photos.loadForBoard(document.photoFolder, line.entry->fileName, ipp->transform);
     if (photo.empty()) return std::nullopt;
     const cv::Mat board = warpBoard(photo, *ipp);
-    return Measurement{measureBoard(board, *ipp, options), options.followCamera ? gridAlignment(board) : std::nullopt};
+    const std::optional<double> alignment = gridAlignment(board);
+    return Measurement{measureBoard(board, *ipp, options), options.followCamera ? alignment : std::nullopt,
+                       boardNotSeenReason(board, alignment)};
 }
 
 std::optional<BoardFeatures> measureLine(Document& document, const LineState& line, const RecordingOptions& options) {
@@ -204,12 +208,14 @@ RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int fr
     const Anchor anchor = anchorAbove(document, from, options);
 
     std::vector<PhotoObservation> photos(static_cast<size_t>(list.count() - from));
+    std::vector<std::optional<std::string>> notSeen(photos.size());
     CameraFollower camera(document, options.camera, options.minCameraMove);
     auto measureInto = [&](int i, const LineState& line) {
         PhotoObservation& photo = photos[static_cast<size_t>(i - from)];
         const std::optional<Measurement> measured = measureWith(document, line, camera.ippFor(line.ipp), options);
         photo.readable = measured.has_value();
         if (measured) photo.features = measured->features;
+        notSeen[static_cast<size_t>(i - from)] = measured ? measured->notSeen : std::nullopt;
         return measured;
     };
     int previousIpp = -2;
@@ -293,7 +299,19 @@ RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int fr
             continue;
         }
         if (photo.decision == PhotoDecision::Unreadable) summary.unreadable.push_back(fileName);
-        if (!photo.review.empty()) summary.review.push_back({i, fileName, photo.review});
+        // A photograph left out in which no board was seen at all is said as that, in place of
+        // what its change looked like, unless the line is on the list already (the camera moved
+        // there).
+        const std::optional<std::string>& missing = notSeen[static_cast<size_t>(i - from)];
+        const bool leftOut = photo.decision == PhotoDecision::Intrusion || photo.decision == PhotoDecision::Transient ||
+                             photo.decision == PhotoDecision::Unexplained;
+        if (leftOut && missing) {
+            if (std::none_of(summary.review.begin(), summary.review.end(), [i](const ReviewEntry& e) { return e.line == i; })) {
+                summary.review.push_back({i, fileName, *missing});
+            }
+        } else if (!photo.review.empty()) {
+            summary.review.push_back({i, fileName, photo.review});
+        }
     }
     for (size_t k = 0; k < followed.size(); ++k) {
         if (followed[k].decision == PhotoDecision::Start) takeHandicapFrom(document, photos[k].reading.stones);

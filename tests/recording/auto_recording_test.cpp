@@ -1,7 +1,11 @@
 // The recording on a Session, with flat board photographs: what it writes into the lines.
 #include <gtest/gtest.h>
 
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "recording/auto_recording.h"
+#include "recording/board_visibility.h"
 #include "support/session_fixture.h"
 
 namespace kivo {
@@ -51,6 +55,40 @@ TEST_F(AutoRecordingTest, WritesPositionsMovesAndTheRange) {
     const std::vector<std::string> first = f.list.lines();
     runAutoRecording(f.document, f.prompter, 5, host);
     EXPECT_EQ(f.list.lines(), first);
+}
+
+// Photographs that show no board where the IPP puts it are left out of the record and said,
+// in plain words, on the review list; the game goes on over them.
+TEST_F(AutoRecordingTest, PhotographsShowingNoBoardAreSaidNotRecorded) {
+    const cv::Mat board = testing_support::flatBoardPhoto({{60, 'B'}, {61, 'W'}});
+    cv::Mat noise(board.size(), board.type());
+    cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(255));
+    cv::GaussianBlur(noise, noise, cv::Size(), 6);
+    cv::Mat moved;  // the board slid by seven and a half spacings, grey where it left
+    cv::warpAffine(board, moved, cv::Matx23d(1, 0, 7.5 * board.cols / 19.0, 0, 1, 9), board.size(), cv::INTER_LINEAR,
+                   cv::BORDER_CONSTANT, cv::Scalar::all(128));
+    const std::pair<const char*, cv::Mat> photos[] = {{"dark.jpg", cv::Mat(board.size(), board.type(), cv::Scalar::all(8))},
+                                                      {"bright.jpg", cv::Mat(board.size(), board.type(), cv::Scalar::all(252))},
+                                                      {"noise.jpg", noise},
+                                                      {"moved.jpg", moved}};
+    for (const auto& [name, image] : photos) ASSERT_TRUE(cv::imwrite((f.folder.path() / name).string(), image));
+    // Three photographs in a row off the grid would be the camera moving: a good one between.
+    f.lines({" x   e.jpg; 0; 0,;", " x   m1.jpg; 0; 0,;", " x   dark.jpg; 0; 0,;", " x   m2.jpg; 0; 0,;",
+             " x   bright.jpg; 0; 0,;", " x   noise.jpg; 0; 0,;", " x   m2.jpg; 0; 0,;", " x   moved.jpg; 0; 0,;",
+             " x   m3.jpg; 0; 0,;"});
+    CountingHost host;
+    const RecordingSummary summary = runAutoRecording(f.document, f.prompter, 0, host);
+    EXPECT_EQ(f.list.lines(), (std::vector<std::string>{
+                                  "{    e.jpg; 0; 0,;", "     m1.jpg; 0; 1,  60,;", " x   dark.jpg; 0; 0,;",
+                                  "     m2.jpg; 0; 1,  61,;", " x   bright.jpg; 0; 0,;", " x   noise.jpg; 0; 0,;",
+                                  " x   m2.jpg; 0; 0,;", " x   moved.jpg; 0; 0,;", "}    m3.jpg; 0; 1,  62,;"}));
+    std::vector<std::pair<std::string, std::string>> said;
+    for (const ReviewEntry& entry : summary.review) said.emplace_back(entry.fileName, entry.reason);
+    EXPECT_EQ(said, (std::vector<std::pair<std::string, std::string>>{{"dark.jpg", kReasonTooDark},
+                                                                      {"bright.jpg", kReasonTooBright},
+                                                                      {"noise.jpg", kReasonNoBoard},
+                                                                      {"moved.jpg", kReasonNoBoard}}));
+    EXPECT_TRUE(summary.unreadable.empty());
 }
 
 TEST_F(AutoRecordingTest, ACancelledRunChangesNoLineAndNoBaseIppRefuses) {
