@@ -66,7 +66,8 @@ struct BoardClicks {
     BoardClick last;
 };
 
-// The IPP dialog's working state.
+// The IPP dialog's working state. It outlives the dialog: a new base IPP starts from the
+// thresholds the last dialog left.
 struct IppEditing {
     IppParams workIpp;  // what the dialog edits
     int dialogTab = 0;  // 1 while the dialog shows its grid page
