@@ -7,6 +7,7 @@ namespace kivo {
 
 const char* const kReasonDoubtful = "読み取りが不確か";
 const char* const kReasonUnreadable = "読み込めない画像";
+const char* const kReasonTurnUnknown = "手番が分からない (対局の途中から)";
 
 namespace {
 
@@ -218,7 +219,17 @@ private:
                    ChangeVerdict::Unexplained;
     }
 
+    // The change read with colour to move, trusting doubtful points first.
+    ChangeExplanation explainWith(Stone colour, const BoardReading& reading) const {
+        ChangeExplanation change = explainChange(*position_, colour, seenWithout(reading, true), context_);
+        if (change.verdict == ChangeVerdict::Unexplained) {
+            change = explainChange(*position_, colour, seenWithout(reading, false), context_);
+        }
+        return change;
+    }
+
     void accept(const ChangeExplanation& change) {
+        if (!change.moves.empty()) turnKnown_ = true;
         context_ = contextAfter(change);
         for (int p : change.captured) lateAge_[static_cast<size_t>(p)] = options_.lateRemovalPhotos;
         position_ = change.after;
@@ -285,15 +296,31 @@ private:
             board.points = reading.stones;
             position_ = board;
             toMove_ = firstToMove(board, toMove_);
+            // Stones of both colours: the game is followed from its middle, and whose turn it
+            // is shows only in the first move seen. Until then the counts give a guess.
+            const auto count = [&](Stone colour) { return std::count(board.points.begin(), board.points.end(), colour); };
+            if (count(Stone::Black) > 0 && count(Stone::White) > 0) {
+                turnKnown_ = false;
+                toMove_ = count(Stone::Black) > count(Stone::White) ? Stone::White : Stone::Black;
+            }
             out.decision = PhotoDecision::Start;
             if (std::any_of(reading.doubtful.begin(), reading.doubtful.end(), [](bool d) { return d; })) {
                 out.review = kReasonDoubtful;
             }
             return out;
         }
-        ChangeExplanation change = explainChange(*position_, toMove_, seenWithout(reading, true), context_);
-        if (change.verdict == ChangeVerdict::Unexplained) {
-            change = explainChange(*position_, toMove_, seenWithout(reading, false), context_);
+        ChangeExplanation change = explainWith(toMove_, reading);
+        if (!turnKnown_ && change.verdict != ChangeVerdict::Same) {
+            const ChangeExplanation other = explainWith(opponentOf(toMove_), reading);
+            if (change.verdict == ChangeVerdict::Unexplained && other.verdict != ChangeVerdict::Unexplained) {
+                toMove_ = opponentOf(toMove_);
+                change = other;
+            } else if (change.verdict != ChangeVerdict::Unexplained && other.verdict != ChangeVerdict::Unexplained &&
+                       other.moves != change.moves) {
+                // Either colour may have begun: the guessed order is kept and looked at.
+                change.verdict = ChangeVerdict::Ambiguous;
+                change.reason = kReasonTurnUnknown;
+            }
         }
         if (change.verdict == ChangeVerdict::Same) {
             ageLateRemovals(reading);
@@ -349,6 +376,7 @@ private:
     const RecordingOptions& options_;
     std::optional<GoBoard> position_;
     Stone toMove_;
+    bool turnKnown_ = true;  // false from a start in the middle of a game until a move is seen
     std::optional<Wood> woodRef_;
     ChangeContext context_;
     std::array<int, kIntersections> lateAge_{};

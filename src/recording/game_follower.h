@@ -56,5 +56,6 @@ std::vector<FollowedPhoto> followGame(const std::vector<PhotoObservation>& photo
 
 extern const char* const kReasonDoubtful;    // "読み取りが不確か"
 extern const char* const kReasonUnreadable;  // "読み込めない画像"
+extern const char* const kReasonTurnUnknown;  // "手番が分からない (対局の途中から)"
 
 }  // namespace kivo

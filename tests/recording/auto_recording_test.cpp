@@ -6,6 +6,7 @@
 
 #include "recording/auto_recording.h"
 #include "recording/board_visibility.h"
+#include "recording/game_follower.h"
 #include "support/session_fixture.h"
 
 namespace kivo {
@@ -89,6 +90,27 @@ TEST_F(AutoRecordingTest, PhotographsShowingNoBoardAreSaidNotRecorded) {
                                                                       {"noise.jpg", kReasonNoBoard},
                                                                       {"moved.jpg", kReasonNoBoard}}));
     EXPECT_TRUE(summary.unreadable.empty());
+}
+
+// A series that begins in the middle of a game: whose turn it is shows in the first move.
+TEST_F(AutoRecordingTest, AGameFollowedFromItsMiddleTakesTheTurnFromTheFirstMove) {
+    f.photo("s0.jpg", {{60, 'B'}, {100, 'W'}, {200, 'B'}, {300, 'W'}});
+    f.photo("s1.jpg", {{60, 'B'}, {100, 'W'}, {200, 'B'}, {300, 'W'}, {61, 'W'}});
+    f.photo("s2.jpg", {{60, 'B'}, {100, 'W'}, {200, 'B'}, {300, 'W'}, {61, 'W'}, {62, 'B'}});
+    f.photo("s3.jpg", {{60, 'B'}, {100, 'W'}, {200, 'B'}, {300, 'W'}, {61, 'W'}, {62, 'B'}, {63, 'W'}, {64, 'B'}});
+    f.lines({" x   s0.jpg; 0; 0,;", " x   s1.jpg; 0; 0,;", " x   s2.jpg; 0; 0,;"});
+    CountingHost host;
+    EXPECT_TRUE(runAutoRecording(f.document, f.prompter, 0, host).review.empty());
+    EXPECT_EQ(f.list.lines(), (std::vector<std::string>{"{    s0.jpg; 0; 0,;", "     s1.jpg; 0; 1,  61,;",
+                                                        "}    s2.jpg; 0; 1,  62,;"}));
+
+    // Two stones of both colours as the first change: either may have come first. The order
+    // kept is looked at, never taken silently.
+    f.lines({" x   s0.jpg; 0; 0,;", " x   s2.jpg; 0; 0,;", " x   s3.jpg; 0; 0,;"});
+    const RecordingSummary summary = runAutoRecording(f.document, f.prompter, 0, host);
+    ASSERT_EQ(summary.review.size(), 1u);
+    EXPECT_EQ(summary.review[0].fileName, "s2.jpg");
+    EXPECT_EQ(summary.review[0].reason, kReasonTurnUnknown);
 }
 
 TEST_F(AutoRecordingTest, ACancelledRunChangesNoLineAndNoBaseIppRefuses) {
