@@ -3,9 +3,6 @@
 // photograph that has none from its change against the previous one.
 #pragma once
 
-#include <array>
-#include <vector>
-
 #include "session/session.h"
 
 namespace kivo {
