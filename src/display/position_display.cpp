@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kMoveNumberDarkLevel = 150;  // fixed; not the IPP's blackLevel
 
-bool isBoardPoint(int m) { return m >= 0 && m < kIntersections; }
-
 struct LoadedPhoto {
     ImageEntry entry;
     PartialPhoto photo;  // whole unless the line's IPP straightens it

@@ -9,10 +9,6 @@ namespace kivo {
 
 namespace {
 
-bool isBoardPoint(int m) {
-    return m >= 0 && m < kIntersections;
-}
-
 // The straightened board of a line and its IPP, or nothing when either is missing.
 struct LineBoard {
     ImageEntry entry;

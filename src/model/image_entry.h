@@ -12,6 +12,9 @@ constexpr int kMaxMoves = 100;
 constexpr int kIntersections = 361;
 constexpr int kBoardLines = 19;
 
+// A move index that names an intersection (0 .. 360), not a pass or an edited-in value.
+inline bool isBoardPoint(int index) { return index >= 0 && index < kIntersections; }
+
 // Raised by parseLine for a line whose marker field is too short to hold the markers.
 class LineFormatError : public std::runtime_error {
 public:

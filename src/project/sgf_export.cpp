@@ -36,8 +36,6 @@ std::string resultProperty(const GameInfo& info) {
 
 const char* colourWord(int colour) { return colour == kColourBlack ? "黒" : "白"; }
 
-bool isBoardPoint(int m) { return m >= 0 && m < kIntersections; }
-
 // The grey board of one line's photograph, decoded once for all its moves.
 struct LinePhotograph {
     const IppParams* ipp = nullptr;

@@ -298,10 +298,9 @@ private:
             toMove_ = firstToMove(board, toMove_);
             // Stones of both colours: the game is followed from its middle, and whose turn it
             // is shows only in the first move seen. Until then the counts give a guess.
-            const auto count = [&](Stone colour) { return std::count(board.points.begin(), board.points.end(), colour); };
-            if (count(Stone::Black) > 0 && count(Stone::White) > 0) {
+            if (board.count(Stone::Black) > 0 && board.count(Stone::White) > 0) {
                 turnKnown_ = false;
-                toMove_ = count(Stone::Black) > count(Stone::White) ? Stone::White : Stone::Black;
+                toMove_ = board.count(Stone::Black) > board.count(Stone::White) ? Stone::White : Stone::Black;
             }
             out.decision = PhotoDecision::Start;
             if (std::any_of(reading.doubtful.begin(), reading.doubtful.end(), [](bool d) { return d; })) {
@@ -385,8 +384,7 @@ private:
 }  // namespace
 
 Stone firstToMove(const GoBoard& start, Stone fromGameInfo) {
-    const auto count = [&](Stone colour) { return std::count(start.points.begin(), start.points.end(), colour); };
-    return count(Stone::Black) >= 2 && count(Stone::White) == 0 ? Stone::White : fromGameInfo;
+    return start.count(Stone::Black) >= 2 && start.count(Stone::White) == 0 ? Stone::White : fromGameInfo;
 }
 
 std::vector<FollowedPhoto> followGame(const std::vector<PhotoObservation>& photos, const FollowStart& start,

@@ -2,6 +2,7 @@
 // Points are intersection indices (row * 19 + column, row 0 at the top).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,9 @@ struct GoBoard {
     int koPoint = -1;
 
     Stone at(int point) const { return points[static_cast<size_t>(point)]; }
+    int count(Stone colour) const {
+        return static_cast<int>(std::count(points.begin(), points.end(), colour));
+    }
     bool operator==(const GoBoard& other) const { return points == other.points; }
 };
 
