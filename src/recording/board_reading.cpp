@@ -101,6 +101,31 @@ float robustSpread(std::vector<float> values) {
     return 1.4826f * median(values);
 }
 
+// Each cue counts only beyond the scatter of the empty intersections.
+float lightCutOf(const ReadingCalibration& calibration, const RecordingOptions& options) {
+    return std::max(calibration.whiteLightCut(), calibration.emptyLightCentre + options.whiteOutlier * calibration.lightSpread);
+}
+
+float saturationCutOf(const ReadingCalibration& calibration, const RecordingOptions& options) {
+    return std::min(calibration.whiteCut(), calibration.emptyCentre - options.whiteOutlier * calibration.saturationSpread);
+}
+
+// On a pale, nearly grey board the wood's colour is noise: the stones that are plainly white
+// by their lightness are then no greyer than the wood, and greyness would call empty wood
+// white. The cue counts unless those stones say so.
+bool saturationSeparatesWhite(const std::vector<const BoardFeatures*>& photos, const ReadingCalibration& calibration,
+                              const RecordingOptions& options) {
+    constexpr size_t kEnoughWhites = 3;
+    const float lightCut = lightCutOf(calibration, options);
+    std::vector<float> whites;
+    for (const BoardFeatures* photo : photos) {
+        for (size_t k = 0; k < kIntersections; ++k) {
+            if (photo->lightRatio[k] >= lightCut) whites.push_back(photo->saturationRatio[k]);
+        }
+    }
+    return whites.size() < kEnoughWhites || median(whites) < saturationCutOf(calibration, options);
+}
+
 }  // namespace
 
 BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const RecordingOptions& options) {
@@ -168,6 +193,7 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
         twoMeans(lightAboveBlack, options.emptyPrior, options.whiteLightPrior, options.minClusterPoints);
     calibration.lightSpread = robustSpread(lightAboveBlack);
     calibration.saturationSpread = robustSpread(saturation);
+    calibration.saturationTellsWhite = saturationSeparatesWhite(photos, calibration, options);
     return calibration;
 }
 
@@ -176,11 +202,9 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
     BoardReading reading;
     const float blackGap = calibration.lightCentre - calibration.blackCentre;
     const float whiteGap = calibration.whiteLightCentre - calibration.emptyLightCentre;
-    // Each cue counts only beyond the scatter of the empty intersections.
-    const float lightCut = std::max(calibration.whiteLightCut(),
-                                    calibration.emptyLightCentre + options.whiteOutlier * calibration.lightSpread);
-    const float saturationCut = std::min(calibration.whiteCut(),
-                                         calibration.emptyCentre - options.whiteOutlier * calibration.saturationSpread);
+    const float lightCut = lightCutOf(calibration, options);
+    const bool bySaturation = calibration.saturationTellsWhite;
+    const float saturationCut = saturationCutOf(calibration, options);
     for (size_t k = 0; k < kIntersections; ++k) {
         const float light = features.lightRatio[k];
         const float saturation = features.saturationRatio[k];
@@ -189,11 +213,11 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
             reading.doubtful[k] = calibration.blackCut() - light < options.doubtMargin * blackGap;
             continue;
         }
-        const bool white = light >= lightCut || saturation < saturationCut;
+        const bool white = light >= lightCut || (bySaturation && saturation < saturationCut);
         reading.stones[k] = white ? Stone::White : Stone::Empty;
         reading.doubtful[k] = light - calibration.blackCut() < options.doubtMargin * blackGap ||
                               (!white && (lightCut - light < options.doubtMargin * whiteGap ||
-                                          saturation - saturationCut < options.doubtMargin * whiteGap));
+                                          (bySaturation && saturation - saturationCut < options.doubtMargin * whiteGap)));
     }
     return reading;
 }
