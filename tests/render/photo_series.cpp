@@ -86,6 +86,29 @@ SeriesOptions withHardCases(SeriesOptions options, size_t moveCount) {
     return options;
 }
 
+// The corners of photograph frameIndex from a camera on a loose stand: a shift, a turn and a
+// zoom about the board's centre, each moving a corner by up to a third of reach.
+std::array<cv::Point2f, 4> nudgedCorners(const std::array<cv::Point2f, 4>& corners, double reach,
+                                          std::uint64_t seed, size_t frameIndex) {
+    if (reach <= 0.0 || frameIndex == 0) return corners;
+    cv::RNG rng(seed * 15485863u + frameIndex);
+    const cv::Point2f centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    const double spacing = cv::norm(corners[2] - corners[1]) / 18.0;
+    const double part = reach * spacing / 3.0;
+    const double radius = cv::norm(corners[0] - centre);
+    const double angle = rng.uniform(-1.0, 1.0) * part / radius;
+    const double zoom = 1.0 + rng.uniform(-1.0, 1.0) * part / radius;
+    const cv::Point2d shift(rng.uniform(-1.0, 1.0) * part, rng.uniform(-1.0, 1.0) * part);
+    std::array<cv::Point2f, 4> moved;
+    for (size_t k = 0; k < 4; ++k) {
+        const cv::Point2d from = cv::Point2d(corners[k] - centre);
+        const cv::Point2d turned(from.x * std::cos(angle) - from.y * std::sin(angle),
+                                 from.x * std::sin(angle) + from.y * std::cos(angle));
+        moved[k] = cv::Point2f(cv::Point2d(centre) + turned * zoom + shift);
+    }
+    return moved;
+}
+
 }  // namespace
 
 std::vector<Frame> planSeries(const GameRecord& game, const SeriesOptions& requested) {
@@ -165,7 +188,7 @@ std::array<cv::Point2f, 4> frameCorners(const SeriesOptions& options, int moveNu
 cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
                     const SeriesOptions& options) {
     RenderOptions render = defaultOptions(options.size, options.seed * 1000003u + frameIndex);
-    render.corners = frameCorners(options, frame.moveNumber);
+    render.corners = nudgedCorners(frameCorners(options, frame.moveNumber), options.cameraNudge, options.seed, frameIndex);
     render.clutter = options.clutter;
     render.glare = options.glare;
     const double progress = frameCount > 1 ? double(frameIndex) / double(frameCount - 1) : 0.0;

@@ -20,7 +20,7 @@ constexpr const char* kUsage =
     "              [--size WxH] [--seed N] [--repeat-every N] [--hands N,N,...]\n"
     "              [--drift X] [--quality Q] [--prefix TEXT] [--fingers N,N,...]\n"
     "              [--hand-stay N] [--unseen N,N,...] [--late-removal N] [--knock N] [--hard]\n"
-    "              [--camera-knock N]\n"
+    "              [--camera-knock N] [--camera-nudge SPACINGS]\n"
     "  kivo-render position OUT_FILE.jpg [--sgf FILE | --moves \"pd dp ...\"] [--limit N]\n"
     "              [--size WxH] [--seed N] [--hand]\n"
     "Both take the framing, the table and the JPEG layout: [--framing centred|corner|filling]\n"
@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
         else if (option == "--camera-knock" && series) options.cameraKnockAfter = static_cast<int>(parseNumber(value(), option));
         else if (option == "--hard" && series) options.hard = true;
         else if (option == "--drift" && series) options.drift = std::atof(value().c_str());
+        else if (option == "--camera-nudge" && series) options.cameraNudge = std::atof(value().c_str());
         else if (option == "--clutter") options.clutter = true;
         else if (option == "--glare") options.glare = true;
         else if (option == "--quality") options.jpeg.quality = static_cast<int>(parseNumber(value(), option));
