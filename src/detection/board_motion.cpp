@@ -27,12 +27,19 @@ int darkerThanBeside(const cv::Mat& grey, int x, int y, bool vertical) {
     return std::max(0, beside - grey.at<uchar>(y, x));
 }
 
+// The lines of a part of the grid, by their numbers from the top-left one.
+struct GridPart {
+    int firstColumn = 0, lastColumn = kLines - 1;
+    int firstRow = 0, lastRow = kLines - 1;
+};
+
 // The mean of the strongest response within kSlack of each point of the line at across,
-// along the grid's length; vertical lines run down the image.
-double meanAlong(const cv::Mat& grey, bool vertical, int across) {
+// from the grid line numbered first to the one numbered last; vertical lines run down the
+// image.
+double meanAlong(const cv::Mat& grey, bool vertical, int across, int first, int last) {
     double sum = 0.0;
     int count = 0;
-    for (int along = kGridFirst; along <= kGridFirst + (kLines - 1) * kSpacing; along += 2) {
+    for (int along = kGridFirst + first * kSpacing; along <= kGridFirst + last * kSpacing; along += 2) {
         int strongest = 0;
         for (int d = -kSlack; d <= kSlack; ++d) {
             strongest = std::max(strongest, vertical ? darkerThanBeside(grey, across + d, along, true)
@@ -44,26 +51,53 @@ double meanAlong(const cv::Mat& grey, bool vertical, int across) {
     return sum / count;
 }
 
-}  // namespace
-
-std::optional<double> gridAlignment(const cv::Mat& board) {
-    cv::Mat grey = board;
-    if (board.channels() == 3) cv::cvtColor(board, grey, cv::COLOR_BGR2GRAY);
-    cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0);
+std::optional<double> alignmentOver(const cv::Mat& grey, const GridPart& part) {
     // Each direction alone: a board moved sideways still has its rows on the grid.
     double worst = 1.0;
     for (bool vertical : {true, false}) {
+        const int first = vertical ? part.firstColumn : part.firstRow;
+        const int last = vertical ? part.lastColumn : part.lastRow;
+        const int alongFirst = vertical ? part.firstRow : part.firstColumn;
+        const int alongLast = vertical ? part.lastRow : part.lastColumn;
         double on = 0.0, off = 0.0;
-        for (int k = 0; k < kLines; ++k) {
+        for (int k = first; k <= last; ++k) {
             const int at = kGridFirst + k * kSpacing;
-            on += meanAlong(grey, vertical, at);
+            on += meanAlong(grey, vertical, at, alongFirst, alongLast);
             // Halfway between the lines, where the wood shows when the grid lies right.
-            if (k + 1 < kLines) off += meanAlong(grey, vertical, at + kSpacing / 2) * kLines / (kLines - 1);
+            if (k < last) {
+                off += meanAlong(grey, vertical, at + kSpacing / 2, alongFirst, alongLast) * (last - first + 1) / (last - first);
+            }
         }
-        if ((on + off) / (2 * kLines) < kFaintest) return std::nullopt;
+        if ((on + off) / (2 * (last - first + 1)) < kFaintest) return std::nullopt;
         worst = std::min(worst, (on - off) / (on + off));
     }
     return worst;
+}
+
+cv::Mat blurredGrey(const cv::Mat& board) {
+    cv::Mat grey = board;
+    if (board.channels() == 3) cv::cvtColor(board, grey, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0);
+    return grey;
+}
+
+}  // namespace
+
+std::optional<double> gridAlignment(const cv::Mat& board) { return alignmentOver(blurredGrey(board), GridPart()); }
+
+GridFit gridFit(const cv::Mat& board) {
+    const cv::Mat grey = blurredGrey(board);
+    GridFit fit;
+    fit.whole = alignmentOver(grey, GridPart());
+    constexpr int kNear = 5;  // lines from the edge
+    constexpr int kFar = kLines - 1 - kNear;
+    for (const GridPart& corner : {GridPart{0, kNear, 0, kNear}, GridPart{kFar, kLines - 1, 0, kNear},
+                                    GridPart{0, kNear, kFar, kLines - 1}, GridPart{kFar, kLines - 1, kFar, kLines - 1}}) {
+        if (const std::optional<double> alignment = alignmentOver(grey, corner)) {
+            fit.worstCorner = std::min(fit.worstCorner.value_or(1.0), *alignment);
+        }
+    }
+    return fit;
 }
 
 void CameraWatch::observe(int line, double alignment) {
@@ -78,6 +112,11 @@ void CameraWatch::observe(int line, double alignment) {
 
 std::optional<int> CameraWatch::movedAt() const {
     if (runLength_ >= options_.stay) return runStart_;
+    return std::nullopt;
+}
+
+std::optional<int> CameraWatch::offGridSince() const {
+    if (runLength_ > 0) return runStart_;
     return std::nullopt;
 }
 

@@ -14,9 +14,23 @@ namespace kivo {
 // nothing when the image shows too little of any line to tell (a hand over all of it).
 std::optional<double> gridAlignment(const cv::Mat& board);
 
+struct GridFit {
+    std::optional<double> whole;  // gridAlignment
+    // The same over the six lines nearest each corner of the grid, the worst of them: a
+    // camera turned or zoomed a little leaves the middle on the grid and a corner off it.
+    // Nothing when no corner tells.
+    std::optional<double> worstCorner;
+};
+
+GridFit gridFit(const cv::Mat& board);
+
 struct CameraWatchOptions {
     double misaligned = 0.25;  // an alignment below this puts the grid off the lines
     int stay = 3;              // photographs in a row off the lines before the board has moved
+    // A corner of the grid aligned worse than this: the board may have moved a little (a
+    // camera nudged, turned, zoomed) and is sought again. Stones over the lines and a hand
+    // lower it less.
+    double seekBelow = 0.2;
 };
 
 // Follows the alignment of one stretch of photographs under one IPP.
@@ -28,8 +42,11 @@ public:
     void observe(int line, double alignment);
     // The first line of the run of misaligned photographs once it has lasted long enough.
     std::optional<int> movedAt() const;
+    // The first line of the run of misaligned photographs going on now, however short.
+    std::optional<int> offGridSince() const;
     // A new stretch: the IPP changed.
     void restart();
+    const CameraWatchOptions& options() const { return options_; }
 
 private:
     CameraWatchOptions options_;

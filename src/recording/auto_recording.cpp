@@ -32,7 +32,7 @@ LineState lineAt(const Document& document, int index) {
 
 struct Measurement {
     BoardFeatures features;
-    std::optional<double> alignment;  // of the grid lines with the IPP's, when it can be told
+    GridFit grid;  // how the grid lines lie on the IPP's
     std::optional<std::string> notSeen;  // why no board shows where the IPP puts it
 };
 
@@ -42,9 +42,8 @@ std::optional<Measurement> measureWith(Document& document, const LineState& line
     const PartialPhoto photo = document.photos.loadForBoard(document.photoFolder, line.entry->fileName, ipp->transform);
     if (photo.empty()) return std::nullopt;
     const cv::Mat board = warpBoard(photo, *ipp);
-    const std::optional<double> alignment = gridAlignment(board);
-    return Measurement{measureBoard(board, *ipp, options), options.followCamera ? alignment : std::nullopt,
-                       boardNotSeenReason(board, alignment)};
+    const GridFit grid = gridFit(board);
+    return Measurement{measureBoard(board, *ipp, options), grid, boardNotSeenReason(board, grid.whole)};
 }
 
 std::optional<BoardFeatures> measureLine(Document& document, const LineState& line, const RecordingOptions& options) {
@@ -228,10 +227,10 @@ RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int fr
         previousIpp = ipp;
         if (photo.stretchStart) camera.newStretch();
         const std::optional<Measurement> measured = measureInto(i, line);
-        if (measured && measured->alignment) {
-            if (const std::optional<int> moved = camera.observe(i, *measured->alignment, *camera.ippFor(line.ipp))) {
+        if (measured && options.followCamera) {
+            if (const std::optional<int> moved = camera.observe(i, measured->grid, *camera.ippFor(line.ipp))) {
                 // Read again from where the board moved, with the IPP on its new corners.
-                photos[static_cast<size_t>(*moved - from)].stretchStart = true;
+                photos[static_cast<size_t>(*moved - from)].cameraMoved = true;
                 for (int k = *moved; k <= i; ++k) measureInto(k, lineAt(document, k));
             }
         }

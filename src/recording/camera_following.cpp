@@ -1,9 +1,15 @@
 #include "recording/camera_following.h"
 
+#include "analysis/board_image.h"
 #include "detection/line_board.h"
 #include "ipp_setup/ipp_commands.h"
 
 namespace kivo {
+
+namespace {
+// How much better the grid must lie on the corners found than on the old ones.
+constexpr double kClearlyBetter = 0.1;
+}  // namespace
 
 void CameraFollower::newStretch() {
     current_ = nullptr;
@@ -11,28 +17,44 @@ void CameraFollower::newStretch() {
     watch_.restart();
 }
 
-std::optional<int> CameraFollower::observe(int line, double alignment, const IppParams& ipp) {
-    watch_.observe(line, alignment);
-    const std::optional<int> moved = watch_.movedAt();
-    if (!moved) return std::nullopt;
-    watch_.restart();
-    // The board is sought on the first photograph off the grid, then on the later ones: a
-    // hand may still hide too much of the first.
-    for (int at = *moved; at <= line; ++at) {
-        const std::optional<DetectedBoard> board = detectBoardOnLine(document_, at);
-        if (!board) continue;
+std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const IppParams& ipp) {
+    if (fit.whole) watch_.observe(line, *fit.whole);
+    const double seekBelow = watch_.options().seekBelow;
+    if (fit.worstCorner && *fit.worstCorner >= seekBelow) return std::nullopt;
+    // Sought at once on every photograph off the grid: a camera nudged between photographs
+    // leaves each one off the last one's grid. The move counts from the first photograph of
+    // a run off the lines, which a hand may have hidden too much of to find the board on.
+    const int from = watch_.offGridSince().value_or(line);
+    if (const std::optional<DetectedBoard> board = detectBoardOnLine(document_, line)) {
+        watch_.restart();
         const std::array<cv::Point2f, 4> corners = inRoundOf(board->corners, ipp.corners);
         // Found where it was: the grid was hidden, not moved.
         if (cornersMove(ipp.corners, corners) < minMove_) return std::nullopt;
-        moves_.push_back({*moved, withCorners(ipp, corners)});
+        IppParams moved = withCorners(ipp, corners);
+        // The grid must lie clearly better on the board found: a hand or a wrong find does not.
+        const std::optional<double> now = fitOnLine(line, moved).worstCorner;
+        if (!now || *now < seekBelow || (fit.worstCorner && *now < *fit.worstCorner + kClearlyBetter)) {
+            return std::nullopt;
+        }
+        moves_.push_back({from, std::move(moved)});
         current_ = &moves_.back();
         lost_ = false;
-        return *moved;
+        return from;
     }
-    // Sought again after the next run of photographs off the grid; reported once.
-    if (!lost_) moves_.push_back({*moved, std::nullopt});
+    if (!watch_.movedAt()) return std::nullopt;
+    // Reported once; sought again on the next photograph off the grid.
+    watch_.restart();
+    if (!lost_) moves_.push_back({from, std::nullopt});
     lost_ = true;
     return std::nullopt;
+}
+
+GridFit CameraFollower::fitOnLine(int line, const IppParams& ipp) {
+    const std::optional<ImageEntry> entry = document_.entryAt(line);
+    if (!entry) return {};
+    const cv::Mat photo = document_.photos.load(document_.photoFolder, entry->fileName);
+    if (photo.empty()) return {};
+    return gridFit(warpBoard(photo, ipp));
 }
 
 std::vector<std::pair<int, std::string>> CameraFollower::apply() {

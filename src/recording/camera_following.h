@@ -1,6 +1,6 @@
-// Following a knocked camera through the automatic recording: when the board stays off the
-// IPP's grid photograph after photograph, it is found again on the first of them, and the
-// lines from there on are read with an IPP on the new corners. The new IPPs go into the
+// Following a knocked or nudged camera through the automatic recording: when a photograph's
+// board lies off the IPP's grid, the board is sought on it, and the lines from the first
+// photograph off the grid on are read with an IPP on the corners found. The new IPPs go into the
 // project only when the run completes, as additional IPPs beginning at those lines.
 #pragma once
 
@@ -30,15 +30,17 @@ public:
     // The IPP to read a line of the current stretch with: the one found after a move, or
     // the line's own.
     const IppParams* ippFor(const IppParams* own) const { return current_ ? &*current_->ipp : own; }
-    // The alignment of the photograph on line, read with ipp. When the board is found to
+    // How the photograph on line, read with ipp, lies on the grid. When the board is found to
     // have moved, the line from which the photographs must be read again with ippFor.
-    std::optional<int> observe(int line, double alignment, const IppParams& ipp);
+    std::optional<int> observe(int line, const GridFit& fit, const IppParams& ipp);
 
     // Writes the moves into the project: an additional IPP at each line, and the reason
     // for the review list per line (the line, then the reason).
     std::vector<std::pair<int, std::string>> apply();
 
 private:
+    GridFit fitOnLine(int line, const IppParams& ipp);
+
     Document& document_;
     CameraWatch watch_;
     double minMove_;

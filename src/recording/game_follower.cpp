@@ -129,19 +129,19 @@ public:
 private:
     const PhotoObservation& at(size_t i) const { return photos_[i]; }
 
-    // The next readable photograph after i in the same stretch.
+    // The next readable photograph after i that sees the wood as i does.
     std::optional<size_t> nextReadable(size_t i) const {
-        for (size_t j = i + 1; j < photos_.size() && !at(j).stretchStart; ++j) {
+        for (size_t j = i + 1; j < photos_.size() && !at(j).newView(); ++j) {
             if (at(j).readable) return j;
         }
         return std::nullopt;
     }
 
-    // The readable photographs after i in the same stretch, at most count of them, that
-    // show the wood as ref does.
+    // The readable photographs after i that see the wood as i does, at most count of them,
+    // that show it as ref does.
     std::vector<size_t> cleanAfter(size_t i, const Wood& ref, size_t count) const {
         std::vector<size_t> found;
-        for (size_t j = i + 1; j < photos_.size() && found.size() < count && !at(j).stretchStart; ++j) {
+        for (size_t j = i + 1; j < photos_.size() && found.size() < count && !at(j).newView(); ++j) {
             if (at(j).readable && woodDeviations(at(j).features.wood, ref, options_).empty()) found.push_back(j);
         }
         return found;
@@ -152,7 +152,7 @@ private:
     bool deviationStays(size_t i, const std::vector<int>& deviating) const {
         size_t checked = 0;
         for (size_t j = i + 1; j < photos_.size() && checked < static_cast<size_t>(options_.confirmAhead); ++j) {
-            if (at(j).stretchStart) break;
+            if (at(j).newView()) break;
             if (!at(j).readable) continue;
             ++checked;
             const std::vector<int> changed = woodDeviations(at(j).features.wood, at(i).features.wood, options_);
@@ -267,7 +267,7 @@ private:
     bool acceptWood(size_t i) {
         const Wood& wood = at(i).features.wood;
         if (!woodRef_) {
-            // A new stretch: the wood of a photograph that the next one agrees with.
+            // A new view of the board: the wood of a photograph that the next one agrees with.
             const std::optional<size_t> next = nextReadable(i);
             if (next && !woodDeviations(at(*next).features.wood, wood, options_).empty()) return false;
         } else {
@@ -281,7 +281,7 @@ private:
     FollowedPhoto follow(size_t i) {
         const PhotoObservation& photo = at(i);
         FollowedPhoto out;
-        if (photo.stretchStart) woodRef_.reset();
+        if (photo.newView()) woodRef_.reset();
         if (!photo.readable) {
             out.review = kReasonUnreadable;
             return out;

@@ -18,6 +18,10 @@ namespace kivo {
 struct PhotoObservation {
     bool readable = false;
     bool stretchStart = false;  // the first photograph of an IPP stretch: the wood is new
+    // The board was found again here after the camera moved: the same board under the same
+    // light, but each wood sample now lies a little elsewhere on it.
+    bool cameraMoved = false;
+    bool newView() const { return stretchStart || cameraMoved; }
     BoardFeatures features;
     BoardReading reading;
 };

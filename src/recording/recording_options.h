@@ -34,7 +34,7 @@ struct RecordingOptions {
     // A knocked camera.
     bool followCamera = true;       // notice the board moving in the photographs and find it again
     CameraWatchOptions camera;      // when the board counts as moved
-    double minCameraMove = 0.3;     // grid spacings a corner must have moved for a new IPP
+    double minCameraMove = 0.15;    // grid spacings a corner must have moved for a new IPP
 };
 
 }  // namespace kivo

@@ -1,6 +1,8 @@
 // The automatic recording end to end through kivo-cli, on whole rendered games with every
 // hard case: hands and fingertips over the board, hands that stay, moves without a
 // photograph, captured stones taken off late, a knocked stone, repeats and drifting light.
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "render/record_score.h"
@@ -103,6 +105,30 @@ TEST(RecordCliTest, AKnockedCameraIsFollowed) {
     const std::string project = readText(scratch.path() / "game" / "game.kbq");
     EXPECT_NE(project.find("=  " + name), std::string::npos);
     EXPECT_EQ(project.find("=  IMG_"), project.rfind("=  IMG_"));  // one additional IPP only
+}
+
+// A camera on a loose stand, moved a little between every photograph (shifted, turned,
+// zoomed by up to two thirds of a spacing): each photograph is read on its own corners.
+TEST(RecordCliTest, ACameraNudgedBetweenEveryPhotographIsFollowed) {
+    TempFolder scratch("record-nudge");
+    render::SeriesOptions options;
+    options.size = cv::Size(1000, 750);
+    options.seed = 5;
+    options.moveLimit = 14;
+    options.cameraNudge = 0.65;
+    const render::GameRecord game =
+        render::readSgfMainLine(readText(testing_support::gamesDir() / "1987_cheong-suhyeon_kim-ilhwan.sgf"));
+    const std::vector<render::Frame> frames = render::writeSeries(game, options, scratch.path() / "game");
+    const std::string review = (scratch.path() / "review.txt").string();
+    const std::string sgf = (scratch.path() / "game.sgf").string();
+    const CliRun run = kivoCli("auto " + (scratch.path() / "game").string() + " --record --review " + review + " -o " + sgf, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const render::RecordScore score = render::scoreRecording(game, frames, readText(sgf), readText(review));
+    EXPECT_EQ(score.right, score.expected);
+    EXPECT_EQ(score.silentErrors, 0) << score.firstSilent;
+    // What is listed is the camera moving, nothing about the game.
+    std::istringstream listed(readText(review));
+    for (std::string line; std::getline(listed, line);) EXPECT_NE(line.find("\tカメラが動いた"), std::string::npos) << line;
 }
 
 TEST(RecordCliTest, RefusesWithoutABaseIpp) {
