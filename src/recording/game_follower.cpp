@@ -113,6 +113,31 @@ std::vector<int> woodDeviations(const Wood& wood, const Wood& ref, const Recordi
     return deviating;
 }
 
+// The deviating samples less those at the corners of an intersection where a stone now
+// stands on what was empty, when no more than two did: a stone set changes the wood right
+// beside it (its edge, or its top leaning over a square's centre when seen from the side),
+// which is no hand. A hand or fingertips hide stones, or look like many.
+std::vector<int> withoutWoodBesideNewStones(const std::vector<int>& deviating, const SeenStones& before,
+                                            const SeenStones& after) {
+    constexpr int kSide = kBoardLines + 1;
+    constexpr int kMostStones = 2;
+    std::array<bool, kWoodSamples> beside{};
+    int placed = 0;
+    for (int p = 0; p < kIntersections; ++p) {
+        if (before[static_cast<size_t>(p)] != Stone::Empty || after[static_cast<size_t>(p)] == Stone::Empty) continue;
+        if (++placed > kMostStones) return deviating;
+        const int row = p / kBoardLines, col = p % kBoardLines;
+        for (int r = row; r <= row + 1; ++r) {
+            for (int c = col; c <= col + 1; ++c) beside[static_cast<size_t>(r * kSide + c)] = true;
+        }
+    }
+    std::vector<int> left;
+    for (int s : deviating) {
+        if (!beside[static_cast<size_t>(s)]) left.push_back(s);
+    }
+    return left;
+}
+
 class Follower {
 public:
     Follower(const std::vector<PhotoObservation>& photos, const FollowStart& start, const RecordingOptions& options)
@@ -269,9 +294,14 @@ private:
         if (!woodRef_) {
             // A new view of the board: the wood of a photograph that the next one agrees with.
             const std::optional<size_t> next = nextReadable(i);
-            if (next && !woodDeviations(at(*next).features.wood, wood, options_).empty()) return false;
+            if (next && !withoutWoodBesideNewStones(woodDeviations(at(*next).features.wood, wood, options_),
+                                                    at(i).reading.stones, at(*next).reading.stones)
+                             .empty()) {
+                return false;
+            }
         } else {
-            const std::vector<int> deviating = woodDeviations(wood, *woodRef_, options_);
+            std::vector<int> deviating = woodDeviations(wood, *woodRef_, options_);
+            if (position_) deviating = withoutWoodBesideNewStones(deviating, position_->points, at(i).reading.stones);
             if (!deviating.empty() && !deviationStays(i, deviating)) return false;
         }
         woodRef_ = wood;

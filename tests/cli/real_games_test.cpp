@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         RealGame{"PaleBoardMovingCamera", "imago-t1", "t1_0", ";B[qd];W[dc];B[pq];W[oc];B[cp];W[cf];B[ep];W[qo];B[pe];W[np]"},
         // A 640x480 webcam low over a board on a white cloth: stones of real height hide the
         // wood behind them.
-        RealGame{"LowWebcam", "imago-t2", "t2_0", ";B[pp];W[dd];B[dp];W[pd];B[cf];W[fc];B[bd];W[cc];B[ci];W[qn];B[ql]"}),
+        RealGame{"LowWebcam", "imago-t2", "t2_0", ";B[pp];W[dd];B[dp];W[pd];B[cf];W[fc];B[bd];W[cc];B[ci];W[qn];B[ql]"},
+        // The same webcam, a five-stone handicap game: its setup is the stones of the first
+        // photograph.
+        RealGame{"HandicapWebcam", "imago-t3", "t3_0",
+                 "HA[5]AB[pd][dp][pp][dd][jj]KM[0.5]PC[]GC[]EV[];W[fc];B[cg];W[nc];B[qf];W[jd];B[pj];W[qn];B[qm];W[qq];B[qp]"}),
     [](const testing::TestParamInfo<RealGame>& param) { return std::string(param.param.name); });
 
 }  // namespace

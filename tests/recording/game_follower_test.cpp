@@ -1,0 +1,73 @@
+// Following a game through measured photographs: which ones the wood check lets through.
+#include <gtest/gtest.h>
+
+#include "recording/game_follower.h"
+
+namespace kivo {
+namespace {
+
+constexpr int kSide = kBoardLines + 1;
+
+int point(int row, int column) { return row * kBoardLines + column; }
+
+// A photograph of plain wood with the stones given; the wood samples listed read as lightness.
+PhotoObservation photoOf(const std::vector<std::pair<int, Stone>>& stones,
+                         const std::vector<std::pair<std::pair<int, int>, float>>& changedWood = {}) {
+    PhotoObservation photo;
+    photo.readable = true;
+    for (WoodSample& sample : photo.features.wood) sample = {150.0f, 0.3f};
+    for (const auto& [at, lightness] : changedWood) {
+        photo.features.wood[static_cast<size_t>(at.first * kSide + at.second)].lightness = lightness;
+    }
+    for (const auto& [at, stone] : stones) photo.reading.stones[static_cast<size_t>(at)] = stone;
+    return photo;
+}
+
+std::vector<PhotoDecision> decisionsOf(const std::vector<FollowedPhoto>& followed) {
+    std::vector<PhotoDecision> decisions;
+    for (const FollowedPhoto& photo : followed) decisions.push_back(photo.decision);
+    return decisions;
+}
+
+// Seen from beside the table, a stone's top leans over the centres of the squares beyond
+// it; the next stone set beside it changes the same samples again. Both are moves, while a
+// hand or fingertips over a stone are left out.
+TEST(GameFollowerTest, WoodBesideANewStoneIsNoHand) {
+    const std::pair<int, Stone> first{point(3, 1), Stone::Black}, second{point(2, 2), Stone::White},
+        third{point(10, 10), Stone::Black};
+    const std::vector<std::pair<std::pair<int, int>, float>> leaningFirst = {{{3, 1}, 90.0f}, {{3, 2}, 90.0f}};
+    const std::vector<std::pair<std::pair<int, int>, float>> leaningBoth = {{{3, 1}, 90.0f}, {{3, 2}, 200.0f},
+                                                                            {{2, 2}, 200.0f}, {{2, 3}, 200.0f}};
+    std::vector<std::pair<std::pair<int, int>, float>> hand;
+    for (int r = 5; r < 12; ++r) {
+        for (int c = 3; c < 9; ++c) hand.push_back({{r, c}, 60.0f});
+    }
+    const std::vector<PhotoObservation> photos = {
+        photoOf({}),
+        photoOf({first}, leaningFirst),
+        photoOf({first, second}, leaningBoth),
+        // Fingertips over the first stone: it no longer shows, and the wood beside it changed.
+        photoOf({second}, {{{3, 1}, 60.0f}, {{3, 2}, 60.0f}, {{4, 1}, 60.0f}, {{4, 2}, 60.0f}}),
+        // A hand over the middle, seen as three stones.
+        photoOf({first, second, {point(6, 4), Stone::Black}, {point(7, 5), Stone::Black}, {point(8, 6), Stone::White}},
+                [&] {
+                    std::vector<std::pair<std::pair<int, int>, float>> all = leaningBoth;
+                    all.insert(all.end(), hand.begin(), hand.end());
+                    return all;
+                }()),
+        photoOf({first, second, third}, leaningBoth),
+        photoOf({first, second, third}, leaningBoth),
+    };
+    FollowStart start;
+    const std::vector<FollowedPhoto> followed = followGame(photos, start, RecordingOptions());
+    EXPECT_EQ(decisionsOf(followed),
+              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition, PhotoDecision::NewPosition,
+                                          PhotoDecision::Intrusion, PhotoDecision::Intrusion, PhotoDecision::NewPosition,
+                                          PhotoDecision::Repeat}));
+    EXPECT_EQ(followed[1].moves, std::vector<int>{first.first});
+    EXPECT_EQ(followed[2].moves, std::vector<int>{second.first});
+    EXPECT_EQ(followed[5].moves, std::vector<int>{third.first});
+}
+
+}  // namespace
+}  // namespace kivo
