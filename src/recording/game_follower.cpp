@@ -15,6 +15,9 @@ using Wood = std::array<WoodSample, kWoodSamples>;
 
 // A wood sample darker than this is off the photograph or in deep shadow: it says nothing.
 constexpr float kDarkWood = 8.0f;
+constexpr Stone kColours[] = {Stone::Black, Stone::White};
+// The share of a lasting change of the wood that may drift from one photograph to the next.
+constexpr std::pair<size_t, size_t> kDriftedShare{1, 4};
 
 // How much lighter wood is than ref overall: the median ratio of their samples.
 float lightGain(const Wood& wood, const Wood& ref) {
@@ -113,27 +116,32 @@ std::vector<int> woodDeviations(const Wood& wood, const Wood& ref, const Recordi
     return deviating;
 }
 
-// The deviating samples less those at the corners of an intersection where a stone now
-// stands on what was empty, when no more than two did: a stone set changes the wood right
-// beside it (its edge, or its top leaning over a square's centre when seen from the side),
-// which is no hand. A hand or fingertips hide stones, or look like many.
-std::vector<int> withoutWoodBesideNewStones(const std::vector<int>& deviating, const SeenStones& before,
-                                            const SeenStones& after) {
+// The wood samples at the corners of intersections where a stone now stands on what was
+// empty, when no more than two did: a stone set changes the wood right beside it (its edge,
+// or its top leaning over a square's centre when seen from the side), which is no hand. A
+// hand or fingertips hide stones, or look like many; nothing is excused then.
+using WoodMask = std::array<bool, kWoodSamples>;
+
+WoodMask besideNewStones(const SeenStones& before, const SeenStones& after) {
     constexpr int kSide = kBoardLines + 1;
     constexpr int kMostStones = 2;
-    std::array<bool, kWoodSamples> beside{};
+    WoodMask beside{};
     int placed = 0;
     for (int p = 0; p < kIntersections; ++p) {
         if (before[static_cast<size_t>(p)] != Stone::Empty || after[static_cast<size_t>(p)] == Stone::Empty) continue;
-        if (++placed > kMostStones) return deviating;
+        if (++placed > kMostStones) return WoodMask{};
         const int row = p / kBoardLines, col = p % kBoardLines;
         for (int r = row; r <= row + 1; ++r) {
             for (int c = col; c <= col + 1; ++c) beside[static_cast<size_t>(r * kSide + c)] = true;
         }
     }
+    return beside;
+}
+
+std::vector<int> without(const std::vector<int>& samples, const WoodMask& excused) {
     std::vector<int> left;
-    for (int s : deviating) {
-        if (!beside[static_cast<size_t>(s)]) left.push_back(s);
+    for (int s : samples) {
+        if (!excused[static_cast<size_t>(s)]) left.push_back(s);
     }
     return left;
 }
@@ -142,6 +150,7 @@ class Follower {
 public:
     Follower(const std::vector<PhotoObservation>& photos, const FollowStart& start, const RecordingOptions& options)
         : photos_(photos), options_(options), position_(start.position), toMove_(start.toMove), woodRef_(start.wood) {
+        if (start.wood && start.position) woodRefStones_ = start.position->points;
         context_.maxMoves = options.maxMovesBetweenPhotos;
     }
 
@@ -163,11 +172,15 @@ private:
     }
 
     // The readable photographs after i that see the wood as i does, at most count of them,
-    // that show it as ref does.
-    std::vector<size_t> cleanAfter(size_t i, const Wood& ref, size_t count) const {
+    // that show it as i does, but beside the stones set since.
+    std::vector<size_t> cleanAfter(size_t i, size_t count) const {
         std::vector<size_t> found;
         for (size_t j = i + 1; j < photos_.size() && found.size() < count && !at(j).newView(); ++j) {
-            if (at(j).readable && woodDeviations(at(j).features.wood, ref, options_).empty()) found.push_back(j);
+            if (at(j).readable && without(woodDeviations(at(j).features.wood, at(i).features.wood, options_),
+                                          besideNewStones(at(i).reading.stones, at(j).reading.stones))
+                                      .empty()) {
+                found.push_back(j);
+            }
         }
         return found;
     }
@@ -180,18 +193,24 @@ private:
             if (at(j).newView()) break;
             if (!at(j).readable) continue;
             ++checked;
+            // A stone set between them may change a sample again.
+            const WoodMask excused = besideNewStones(at(i).reading.stones, at(j).reading.stones);
             const std::vector<int> changed = woodDeviations(at(j).features.wood, at(i).features.wood, options_);
-            for (int s : deviating) {
+            for (int s : without(deviating, excused)) {
                 if (std::find(changed.begin(), changed.end(), s) != changed.end()) return false;
             }
-            // A relative check beside the tolerances: the sample must hold its own value, under
-            // the light of the later photograph (auto exposure moves every sample alike).
+            // A relative check beside the tolerances: the samples must hold their own values,
+            // under the light of the later photograph (auto exposure moves every sample alike);
+            // a webcam's noise moves a few of many.
             const float gain = lightGain(at(j).features.wood, at(i).features.wood);
-            for (int s : deviating) {
+            const std::vector<int> kept = without(deviating, excused);
+            size_t drifted = 0;
+            for (int s : kept) {
                 const float before = gain * at(i).features.wood[static_cast<size_t>(s)].lightness;
                 const float after = at(j).features.wood[static_cast<size_t>(s)].lightness;
-                if (std::abs(after - before) > options_.persistTolerance * std::max(before, kDarkWood)) return false;
+                drifted += std::abs(after - before) > options_.persistTolerance * std::max(before, kDarkWood);
             }
+            if (drifted * kDriftedShare.second > kept.size() * kDriftedShare.first) return false;
         }
         return checked > 0;
     }
@@ -215,7 +234,7 @@ private:
     // The next clean photographs keep the change: its stones are there, or what they show
     // follows from it.
     bool confirmed(size_t i, const ChangeExplanation& change) const {
-        const std::vector<size_t> next = cleanAfter(i, at(i).features.wood, static_cast<size_t>(options_.confirmAhead));
+        const std::vector<size_t> next = cleanAfter(i, static_cast<size_t>(options_.confirmAhead));
         if (next.empty()) return true;
         const ChangeContext nextContext = contextAfter(change);
         const Stone nextToMove = change.moves.size() % 2 == 0 ? toMove_ : opponentOf(toMove_);
@@ -238,7 +257,7 @@ private:
 
     // The change comes and goes: the next clean photograph fits the record as it stands.
     bool passes(size_t i) const {
-        const std::vector<size_t> next = cleanAfter(i, at(i).features.wood, 1);
+        const std::vector<size_t> next = cleanAfter(i, 1);
         return !next.empty() &&
                explainChange(*position_, toMove_, seenWithout(at(next.front()).reading, false), context_).verdict !=
                    ChangeVerdict::Unexplained;
@@ -286,6 +305,7 @@ private:
         }
         out.review = review;
         accept(change);
+        doubtfulBefore_ = reading.doubtful;
         return out;
     }
 
@@ -294,17 +314,18 @@ private:
         if (!woodRef_) {
             // A new view of the board: the wood of a photograph that the next one agrees with.
             const std::optional<size_t> next = nextReadable(i);
-            if (next && !withoutWoodBesideNewStones(woodDeviations(at(*next).features.wood, wood, options_),
-                                                    at(i).reading.stones, at(*next).reading.stones)
+            if (next && !without(woodDeviations(at(*next).features.wood, wood, options_),
+                                 besideNewStones(at(i).reading.stones, at(*next).reading.stones))
                              .empty()) {
                 return false;
             }
         } else {
             std::vector<int> deviating = woodDeviations(wood, *woodRef_, options_);
-            if (position_) deviating = withoutWoodBesideNewStones(deviating, position_->points, at(i).reading.stones);
+            if (woodRefStones_) deviating = without(deviating, besideNewStones(*woodRefStones_, at(i).reading.stones));
             if (!deviating.empty() && !deviationStays(i, deviating)) return false;
         }
         woodRef_ = wood;
+        woodRefStones_ = at(i).reading.stones;
         return true;
     }
 
@@ -322,16 +343,7 @@ private:
         }
         const BoardReading& reading = photo.reading;
         if (!position_) {
-            GoBoard board;
-            board.points = reading.stones;
-            position_ = board;
-            toMove_ = firstToMove(board, toMove_);
-            // Stones of both colours: the game is followed from its middle, and whose turn it
-            // is shows only in the first move seen. Until then the counts give a guess.
-            if (board.count(Stone::Black) > 0 && board.count(Stone::White) > 0) {
-                turnKnown_ = false;
-                toMove_ = board.count(Stone::Black) > board.count(Stone::White) ? Stone::White : Stone::Black;
-            }
+            startFrom(reading);
             out.decision = PhotoDecision::Start;
             if (std::any_of(reading.doubtful.begin(), reading.doubtful.end(), [](bool d) { return d; })) {
                 out.review = kReasonDoubtful;
@@ -354,6 +366,7 @@ private:
         if (change.verdict == ChangeVerdict::Same) {
             ageLateRemovals(reading);
             out.decision = PhotoDecision::Repeat;
+            doubtfulBefore_ = reading.doubtful;
             return out;
         }
         if (change.verdict != ChangeVerdict::Unexplained) {
@@ -369,13 +382,78 @@ private:
             out.decision = PhotoDecision::Transient;
             return out;
         }
+        if (change.reason == kReasonTooMany && jumpStays(i)) {
+            // Photographs were missed, or the camera was off for a while: the game goes on
+            // from the position shown, and the user is told.
+            startFrom(reading);
+            out.decision = PhotoDecision::NewPosition;
+            out.review = change.reason;
+            return out;
+        }
         return unexplained(change, reading);
+    }
+
+    // The position a photograph shows becomes the one followed from.
+    void startFrom(const BoardReading& reading) {
+        GoBoard board;
+        board.points = reading.stones;
+        const bool midGame = board.count(Stone::Black) > 0 && board.count(Stone::White) > 0;
+        toMove_ = firstToMove(board, toMove_);
+        position_ = board;
+        context_ = ChangeContext();
+        context_.maxMoves = options_.maxMovesBetweenPhotos;
+        lateAge_ = {};
+        doubtfulBefore_ = reading.doubtful;
+        // Stones of both colours: the game is followed from its middle, and whose turn it
+        // is shows only in the first move seen. Until then the counts give a guess.
+        if (midGame) {
+            turnKnown_ = false;
+            toMove_ = board.count(Stone::Black) > board.count(Stone::White) ? Stone::White : Stone::Black;
+        }
+    }
+
+    // The stones of a change too large to follow are still there in the next clean
+    // photographs, with at most a few moves more: the game went on while unseen.
+    bool jumpStays(size_t i) const {
+        const std::vector<size_t> next = cleanAfter(i, static_cast<size_t>(options_.confirmAhead));
+        if (next.empty()) return false;
+        GoBoard shown;
+        shown.points = at(i).reading.stones;
+        ChangeContext context;
+        context.maxMoves = options_.maxMovesBetweenPhotos;
+        return std::all_of(next.begin(), next.end(), [&](size_t j) {
+            // Doubtful points read as shown.
+            SeenStones seen = at(j).reading.stones;
+            for (size_t p = 0; p < kIntersections; ++p) {
+                if (at(j).reading.doubtful[p] || at(i).reading.doubtful[p]) seen[p] = shown.points[p];
+            }
+            return std::any_of(std::begin(kColours), std::end(kColours), [&](Stone colour) {
+                return explainChange(shown, colour, seen, context).verdict != ChangeVerdict::Unexplained;
+            });
+        });
     }
 
     // A change that stays and that no legal sequence explains is never forced into the
     // record. Stones that vanished are left standing and their points no longer trusted;
     // what the rest of the change shows is followed when it can be.
     FollowedPhoto unexplained(const ChangeExplanation& change, const BoardReading& reading) {
+        // Stones that show where the last accepted photograph was read doubtfully were there
+        // then, misread: they join the position, and the rest of the change is followed.
+        GoBoard misreadBefore = *position_;
+        for (size_t p = 0; p < kIntersections; ++p) {
+            if (doubtfulBefore_[p] && position_->points[p] == Stone::Empty && !reading.doubtful[p]) {
+                misreadBefore.points[p] = reading.stones[p];
+            }
+        }
+        if (misreadBefore.points != position_->points) {
+            const ChangeExplanation rest = explainChange(misreadBefore, toMove_, reading.stones, context_);
+            if (rest.verdict == ChangeVerdict::Explained || rest.verdict == ChangeVerdict::Ambiguous) {
+                position_ = misreadBefore;
+                FollowedPhoto out = newPosition(rest, reading, kReasonDoubtful);
+                ageLateRemovals(reading);
+                return out;
+            }
+        }
         const SeenStones seen = seenWithout(reading, false);
         bool vanished = false;
         for (size_t p = 0; p < kIntersections; ++p) {
@@ -407,8 +485,10 @@ private:
     Stone toMove_;
     bool turnKnown_ = true;  // false from a start in the middle of a game until a move is seen
     std::optional<Wood> woodRef_;
+    std::optional<SeenStones> woodRefStones_;  // the stones seen with woodRef_
     ChangeContext context_;
     std::array<int, kIntersections> lateAge_{};
+    std::array<bool, kIntersections> doubtfulBefore_{};  // in the last photograph that fitted the record
 };
 
 }  // namespace

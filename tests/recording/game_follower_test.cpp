@@ -69,5 +69,53 @@ TEST(GameFollowerTest, WoodBesideANewStoneIsNoHand) {
     EXPECT_EQ(followed[5].moves, std::vector<int>{third.first});
 }
 
+// Photographs missed for a while: a jump of many stones that the next photographs keep is
+// the game gone on unseen, followed from there and said; one that goes again is a hand.
+TEST(GameFollowerTest, AJumpThatStaysIsFollowedFromTheNewPosition) {
+    std::vector<std::pair<int, Stone>> before = {{point(3, 3), Stone::Black}, {point(3, 15), Stone::White}};
+    std::vector<std::pair<int, Stone>> jumped = before;
+    for (int k = 0; k < 6; ++k) {
+        jumped.push_back({point(8, 2 + 2 * k), Stone::Black});
+        jumped.push_back({point(10, 2 + 2 * k), Stone::White});
+    }
+    std::vector<std::pair<int, Stone>> next = jumped;
+    next.push_back({point(15, 15), Stone::Black});
+    std::vector<std::pair<int, Stone>> last = next;
+    last.push_back({point(15, 3), Stone::White});
+    const std::vector<PhotoObservation> photos = {photoOf({}), photoOf({before[0]}), photoOf(before),
+                                                  photoOf(jumped), photoOf(next), photoOf(last)};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    EXPECT_EQ(decisionsOf(followed),
+              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition, PhotoDecision::NewPosition,
+                                          PhotoDecision::NewPosition, PhotoDecision::NewPosition, PhotoDecision::NewPosition}));
+    EXPECT_TRUE(followed[3].moves.empty());
+    EXPECT_EQ(followed[3].review, kReasonTooMany);
+    EXPECT_EQ(followed[4].moves, std::vector<int>{point(15, 15)});
+    EXPECT_EQ(followed[5].moves, std::vector<int>{point(15, 3)});
+
+    // The same stones for one photograph only: not a position of the game.
+    const std::vector<PhotoObservation> passing = {photoOf({}), photoOf({before[0]}), photoOf(before),
+                                                   photoOf(jumped), photoOf(before), photoOf(before)};
+    const std::vector<FollowedPhoto> handOver = followGame(passing, FollowStart(), RecordingOptions());
+    EXPECT_NE(handOver[3].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(handOver[4].decision, PhotoDecision::Repeat);
+}
+
+// A stone read doubtfully and taken for empty, then read plainly with the next move: it was
+// there, not a second move of one colour.
+TEST(GameFollowerTest, AStoneMisreadBeforeJoinsThePosition) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, hidden{point(16, 17), Stone::White},
+        second{point(15, 10), Stone::White};
+    PhotoObservation doubtful = photoOf({first});
+    doubtful.reading.doubtful[static_cast<size_t>(hidden.first)] = true;
+    const std::vector<PhotoObservation> photos = {photoOf({}), doubtful, photoOf({first, hidden, second}),
+                                                  photoOf({first, hidden, second})};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    ASSERT_EQ(followed[2].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[2].moves, std::vector<int>{second.first});
+    EXPECT_EQ(followed[2].review, kReasonDoubtful);
+    EXPECT_EQ(followed[3].decision, PhotoDecision::Repeat);
+}
+
 }  // namespace
 }  // namespace kivo
