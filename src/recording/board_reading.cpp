@@ -112,10 +112,17 @@ float saturationCutOf(const ReadingCalibration& calibration, const RecordingOpti
 
 // On a pale, nearly grey board the wood's colour is noise: the stones that are plainly white
 // by their lightness are then no greyer than the wood, and greyness would call empty wood
-// white. The cue counts unless those stones say so.
+// white. The cue counts unless the wood is grey or those stones say so.
 bool saturationSeparatesWhite(const std::vector<const BoardFeatures*>& photos, const ReadingCalibration& calibration,
                               const RecordingOptions& options) {
     constexpr size_t kEnoughWhites = 3;
+    // Wood no more coloured than a camera's colour noise: its greyness is that noise.
+    constexpr float kGreyWood = 0.05f;
+    std::vector<float> wood;
+    for (const BoardFeatures* photo : photos) {
+        for (const WoodSample& sample : photo->wood) wood.push_back(sample.saturation);
+    }
+    if (!wood.empty() && median(wood) < kGreyWood) return false;
     const float lightCut = lightCutOf(calibration, options);
     std::vector<float> whites;
     for (const BoardFeatures* photo : photos) {

@@ -48,7 +48,7 @@ struct ReadingCalibration {
     // and a board's grain; a white stone must stand out of that, not only pass a cut.
     float lightSpread = 0.0f;
     float saturationSpread = 0.0f;
-    bool saturationTellsWhite = true;  // false where white stones are no greyer than the wood
+    bool saturationTellsWhite = true;  // false on grey wood, or where white stones are no greyer than it
     float blackCut() const { return (blackCentre + lightCentre) / 2; }
     float whiteCut() const { return (whiteCentre + emptyCentre) / 2; }
     float whiteLightCut() const { return (emptyLightCentre + whiteLightCentre) / 2; }

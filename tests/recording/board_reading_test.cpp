@@ -77,10 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What a photograph's intersections measure: empty wood scattering a little in lightness and
 // in colour, every fortieth point much greyer than the rest (a pale board's wood is nearly
-// grey, so its colour ratio is noisy), and white stones at the points listed.
-BoardFeatures boardWith(const std::vector<int>& whites, float whiteLight, float whiteSaturation) {
+// grey, so its colour ratio is noisy), and white stones at the points listed; the wood's own
+// saturation.
+BoardFeatures boardWith(const std::vector<int>& whites, float whiteLight, float whiteSaturation, float woodSaturation) {
     const float scatter[] = {0.85f, 0.92f, 1.0f, 1.08f, 1.15f};
     BoardFeatures features;
+    for (WoodSample& sample : features.wood) sample = {150.0f, woodSaturation};
     for (size_t k = 0; k < kIntersections; ++k) {
         features.lightRatio[k] = 0.98f + 0.01f * static_cast<float>(k % 5);
         features.saturationRatio[k] = k % 40 == 7 ? 0.05f : scatter[k % 5];
@@ -92,20 +94,22 @@ BoardFeatures boardWith(const std::vector<int>& whites, float whiteLight, float 
     return features;
 }
 
-// Greyness tells a white stone only where the white stones are greyer than the wood; where
-// they are no greyer (a pale board), grey wood is not taken for stones, and under glare a
-// white stone no lighter than the wood is still told by its greyness.
+// Greyness tells a white stone only where the white stones are greyer than the wood and the
+// wood has a colour beyond a camera's colour noise; elsewhere (a pale board) grey wood is
+// not taken for stones, while under glare a white stone no lighter than the wood is still
+// told by its greyness.
 TEST(BoardReadingTest, GreynessCountsOnlyWhereWhiteStonesAreGreyerThanTheWood) {
     const RecordingOptions options;
     const std::vector<int> whites = {60, 61, 62, 100, 101};
     struct Case {
         const char* board;
-        float whiteLight, whiteSaturation;
+        float whiteLight, whiteSaturation, woodSaturation;
         bool greynessCounts;  // then the greyest wood reads as a white stone too
     };
-    for (const Case& c : {Case{"pale", 1.4f, 1.2f, false}, Case{"glare", 1.0f, 0.1f, true}}) {
-        const std::vector<BoardFeatures> photos = {boardWith(whites, c.whiteLight, c.whiteSaturation),
-                                                   boardWith({60, 61, 62}, c.whiteLight, c.whiteSaturation)};
+    for (const Case& c : {Case{"pale", 1.4f, 1.2f, 0.3f, false}, Case{"glare", 1.0f, 0.1f, 0.3f, true},
+                          Case{"grey wood", 1.4f, 0.1f, 0.03f, false}}) {
+        const std::vector<BoardFeatures> photos = {boardWith(whites, c.whiteLight, c.whiteSaturation, c.woodSaturation),
+                                                   boardWith({60, 61, 62}, c.whiteLight, c.whiteSaturation, c.woodSaturation)};
         const ReadingCalibration calibration = calibrateReading({&photos[0], &photos[1]}, options);
         const BoardReading reading = readBoard(photos[0], calibration, options);
         for (int point : whites) EXPECT_EQ(reading.stones[static_cast<size_t>(point)], Stone::White) << c.board << " " << point;
