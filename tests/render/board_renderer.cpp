@@ -76,10 +76,33 @@ void drawGrid(Canvas& canvas) {
     }
 }
 
+// The unit direction on the board, at a point of the canvas, away from the camera: seen from
+// beside the table the board is foreshortened along it, most where the camera looks along
+// the board, and its scale in the photograph falls along it.
+cv::Point2f awayFromCamera(const cv::Mat& toPhoto, cv::Point2f at, double spacing) {
+    auto stretch = [&](cv::Point2f p, cv::Matx22d& directions) {
+        std::vector<cv::Point2f> around = {p - cv::Point2f(1, 0), p + cv::Point2f(1, 0), p - cv::Point2f(0, 1), p + cv::Point2f(0, 1)};
+        cv::perspectiveTransform(around, around, toPhoto);
+        const cv::Point2f dx = (around[1] - around[0]) * 0.5f, dy = (around[3] - around[2]) * 0.5f;
+        cv::Matx21d scales;
+        cv::Matx22d left;
+        cv::SVD::compute(cv::Matx22d(dx.x, dy.x, dx.y, dy.y), scales, left, directions);
+        return scales(0);
+    };
+    cv::Matx22d directions, unused;
+    stretch(at, directions);
+    cv::Point2f away(static_cast<float>(directions(1, 0)), static_cast<float>(directions(1, 1)));
+    const float step = static_cast<float>(spacing);
+    if (stretch(at + away * step, unused) > stretch(at - away * step, unused)) away = -away;
+    return away;
+}
+
 // A stone lit from the upper left: a base disc, then lighter discs shifted toward the
-// light, then a soft shadow on the board below it.
-void drawStone(Canvas& canvas, int index, char colour, cv::Point2f offset) {
+// light, then a soft shadow on the board below it. Seen from beside the table its top lies
+// beyond its base by lean (in spacings), its side between them.
+void drawStone(Canvas& canvas, int index, char colour, cv::Point2f offset, cv::Point2f lean) {
     const cv::Point2f centre = canvas.point(index % kSize, index / kSize) + offset * static_cast<float>(canvas.spacing);
+    const cv::Point2f top = centre + lean * static_cast<float>(canvas.spacing);
     const double radius = canvas.spacing * 0.47;
     const int shift = 4;
     const double scale = 1 << shift;
@@ -95,8 +118,15 @@ void drawStone(Canvas& canvas, int index, char colour, cv::Point2f offset) {
     disc(centre + cv::Point2f(static_cast<float>(radius * 0.07), static_cast<float>(radius * 0.09)),
          radius, cv::Scalar(70, 110, 140));
     disc(centre, radius, edge);
-    disc(centre + towardLight * 0.3f, radius * 0.88, body);
-    disc(centre + towardLight, radius * 0.35, light);
+    if (lean != cv::Point2f()) {
+        const cv::Point2f across = cv::Point2f(-lean.y, lean.x) * static_cast<float>(radius / cv::norm(lean));
+        const cv::Point corners[] = {cv::Point((centre - across) * scale), cv::Point((top - across) * scale),
+                                     cv::Point((top + across) * scale), cv::Point((centre + across) * scale)};
+        cv::fillConvexPoly(canvas.image, corners, 4, edge, cv::LINE_AA, shift);
+        disc(top, radius, edge);
+    }
+    disc(top + towardLight * 0.3f, radius * 0.88, body);
+    disc(top + towardLight, radius * 0.35, light);
 }
 
 cv::Mat makeTable(cv::Size size, cv::RNG& rng) {
@@ -265,6 +295,7 @@ std::optional<Framing> framingNamed(const std::string& name) {
     if (name == "centred") return Framing::Centred;
     if (name == "corner") return Framing::Corner;
     if (name == "filling") return Framing::Filling;
+    if (name == "beside") return Framing::Beside;
     return std::nullopt;
 }
 
@@ -277,6 +308,9 @@ std::array<cv::Point2f, 4> framedCorners(Framing framing, cv::Size size) {
         case Framing::Filling:
             return {cv::Point2f(0.02f * w, 0.985f * h), cv::Point2f(0.03f * w, 0.02f * h),
                     cv::Point2f(0.97f * w, 0.015f * h), cv::Point2f(0.985f * w, 0.98f * h)};
+        case Framing::Beside:
+            return {cv::Point2f(0.10f * w, 0.92f * h), cv::Point2f(0.25f * w, 0.24f * h),
+                    cv::Point2f(0.75f * w, 0.24f * h), cv::Point2f(0.90f * w, 0.92f * h)};
         case Framing::Centred: break;
     }
     return defaultCorners(size);
@@ -310,18 +344,20 @@ cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
 
     Canvas canvas = drawWood(canvasSpacing, rng);
     drawGrid(canvas);
-    for (int k = 0; k < kPoints; ++k) {
-        const char stone = position[static_cast<size_t>(k)];
-        if (stone == 'B' || stone == 'W') {
-            const auto moved = options.displaced.find(k);
-            drawStone(canvas, k, stone, moved == options.displaced.end() ? cv::Point2f() : moved->second);
-        }
-    }
-
     const std::array<cv::Point2f, 4> gridCorners = {
         canvas.point(0, kSize - 1), canvas.point(0, 0), canvas.point(kSize - 1, 0),
         canvas.point(kSize - 1, kSize - 1)};
     const cv::Mat toPhoto = cv::getPerspectiveTransform(gridCorners.data(), options.corners.data());
+    for (int k = 0; k < kPoints; ++k) {
+        const char stone = position[static_cast<size_t>(k)];
+        if (stone == 'B' || stone == 'W') {
+            const auto moved = options.displaced.find(k);
+            const cv::Point2f lean = options.stoneLean > 0.0 ? awayFromCamera(toPhoto, canvas.point(k % kSize, k / kSize), canvas.spacing) *
+                                                                   static_cast<float>(options.stoneLean)
+                                                             : cv::Point2f();
+            drawStone(canvas, k, stone, moved == options.displaced.end() ? cv::Point2f() : moved->second, lean);
+        }
+    }
 
     const float side = static_cast<float>(canvas.image.cols - 1);
     const std::vector<cv::Point2f> canvasOutline = {{0, side}, {0, 0}, {side, 0}, {side, side}};
@@ -340,6 +376,7 @@ cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
     }
     if (options.glare) drawGlare(photo, options.corners, photoSpacing, rng);
     applyLighting(photo, options.brightness);
+    if (options.blur > 0.0) cv::GaussianBlur(photo, photo, cv::Size(), options.blur);
     addNoise(photo, options.noiseSigma, rng);
     return photo;
 }

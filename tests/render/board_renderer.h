@@ -34,6 +34,10 @@ struct RenderOptions {
     std::map<int, cv::Point2f> displaced;
     bool clutter = false;  // a busy table: a ruled sheet, pens and books around the board
     bool glare = false;    // a bright reflection of a lamp over part of the board
+    // A camera beside the table sees each stone's top beyond its base by this many spacings,
+    // away from the camera, over the wood (and the stones) behind it.
+    double stoneLean = 0.0;
+    double blur = 0.0;  // a webcam's soft focus: the blur's sigma in photograph pixels
 };
 
 // Corners with a mild perspective that keep the board well inside a photograph of size.
@@ -44,9 +48,10 @@ enum class Framing {
     Centred,  // the default corners
     Corner,   // small and tilted, near the top-left corner
     Filling,  // the grid almost at the photograph's edges, the wood beyond them cut off
+    Beside,   // from beside the table, about 50 degrees up: the far edge short and near the top
 };
 
-// Parses "centred", "corner" or "filling"; nothing for anything else.
+// Parses "centred", "corner", "filling" or "beside"; nothing for anything else.
 std::optional<Framing> framingNamed(const std::string& name);
 
 std::array<cv::Point2f, 4> framedCorners(Framing framing, cv::Size size);

@@ -191,8 +191,15 @@ cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
     render.corners = nudgedCorners(frameCorners(options, frame.moveNumber), options.cameraNudge, options.seed, frameIndex);
     render.clutter = options.clutter;
     render.glare = options.glare;
+    render.stoneLean = options.stoneLean;
     const double progress = frameCount > 1 ? double(frameIndex) / double(frameCount - 1) : 0.0;
     render.brightness = 1.0 - options.drift * std::sin(progress * 3.14159265);
+    if (options.webcamBlur > 0.0) {
+        cv::RNG exposure(options.seed * 32452843u + frameIndex);
+        render.blur = options.webcamBlur;
+        render.noiseSigma = 5.0;
+        render.brightness *= exposure.uniform(0.9, 1.1);
+    }
     render.hand = frame.kind == FrameKind::Hand      ? HandKind::Full
                   : frame.kind == FrameKind::Fingers ? HandKind::Fingers
                                                      : HandKind::None;

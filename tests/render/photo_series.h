@@ -40,6 +40,10 @@ struct SeriesOptions {
     // A camera on a loose stand: from the second photograph on each one is shifted, turned and
     // zoomed at random, its corners moving by up to this many grid spacings (0: fixed).
     double cameraNudge = 0.0;
+    double stoneLean = 0.0;  // spacings a stone's top lies beyond its base (a camera beside the table)
+    // A webcam: soft focus of this sigma in pixels, and noise and light that change with
+    // every frame (auto exposure).
+    double webcamBlur = 0.0;
     bool clutter = false;         // a busy table around the board
     bool glare = false;           // a lamp's reflection over the board
     // Every hard case at once, placed by the seed: a hand after about one move in seven (a

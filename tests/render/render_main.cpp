@@ -20,10 +20,11 @@ constexpr const char* kUsage =
     "              [--size WxH] [--seed N] [--repeat-every N] [--hands N,N,...]\n"
     "              [--drift X] [--quality Q] [--prefix TEXT] [--fingers N,N,...]\n"
     "              [--hand-stay N] [--unseen N,N,...] [--late-removal N] [--knock N] [--hard]\n"
-    "              [--camera-knock N] [--camera-nudge SPACINGS]\n"
+    "              [--camera-knock N] [--camera-nudge SPACINGS] [--stone-lean SPACINGS]\n"
+    "              [--webcam BLUR]\n"
     "  kivo-render position OUT_FILE.jpg [--sgf FILE | --moves \"pd dp ...\"] [--limit N]\n"
     "              [--size WxH] [--seed N] [--hand]\n"
-    "Both take the framing, the table and the JPEG layout: [--framing centred|corner|filling]\n"
+    "Both take the framing, the table and the JPEG layout: [--framing centred|corner|filling|beside]\n"
     "  [--clutter] [--glare]\n"
     "  [--sampling 420|422|444] [--restart ROWS] [--progressive] [--arithmetic] [--grey]\n"
     "  [--orientation 1|3|6|8] (the pixels are stored turned; the tag turns them back)\n"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
         else if (option == "--hard" && series) options.hard = true;
         else if (option == "--drift" && series) options.drift = std::atof(value().c_str());
         else if (option == "--camera-nudge" && series) options.cameraNudge = std::atof(value().c_str());
+        else if (option == "--stone-lean") options.stoneLean = std::atof(value().c_str());
+        else if (option == "--webcam") options.webcamBlur = std::atof(value().c_str());
         else if (option == "--clutter") options.clutter = true;
         else if (option == "--glare") options.glare = true;
         else if (option == "--quality") options.jpeg.quality = static_cast<int>(parseNumber(value(), option));
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
             }
         } else if (option == "--framing") {
             const std::optional<Framing> framing = framingNamed(value());
-            if (!framing) usageError("--framing wants centred, corner or filling");
+            if (!framing) usageError("--framing wants centred, corner, filling or beside");
             options.framing = *framing;
         }
         else if (option == "--prefix" && series) options.prefix = value();
