@@ -133,6 +133,41 @@ bool saturationSeparatesWhite(const std::vector<const BoardFeatures*>& photos, c
     return whites.size() < kEnoughWhites || median(whites) < saturationCutOf(calibration, options);
 }
 
+// A stone's height in grid spacings: about 9 mm on a 22 mm grid.
+constexpr double kStoneHeight = 0.4;
+
+// Where a stone at board-image point at shows most of itself: seen from the side, its top lies
+// beyond its base, away from the camera, by its height times the cotangent of the camera's
+// elevation, which the straightening shows as the depth foreshortened against the width. The
+// middle of the stone as seen is half of that beyond the point; straight from above, the point.
+cv::Point2f seenMiddle(const cv::Mat& toPhoto, cv::Point2f at, float spacing) {
+    auto project = [&](cv::Point2f p) {
+        const double* h = toPhoto.ptr<double>();
+        const double w = h[6] * p.x + h[7] * p.y + h[8];
+        return cv::Point2d((h[0] * p.x + h[1] * p.y + h[2]) / w, (h[3] * p.x + h[4] * p.y + h[5]) / w);
+    };
+    // The photograph's scale along the board image's axes near p, per board-image pixel.
+    auto scalesAt = [&](cv::Point2f p, cv::Matx22d& directions) {
+        const float d = spacing / 2;
+        const cv::Point2d dx = (project(p + cv::Point2f(d, 0)) - project(p - cv::Point2f(d, 0))) / (2.0 * d);
+        const cv::Point2d dy = (project(p + cv::Point2f(0, d)) - project(p - cv::Point2f(0, d))) / (2.0 * d);
+        cv::Matx21d scales;
+        cv::Matx22d left;
+        cv::SVD::compute(cv::Matx22d(dx.x, dy.x, dx.y, dy.y), scales, left, directions);
+        return scales;
+    };
+    cv::Matx22d directions, unused;
+    const cv::Matx21d scales = scalesAt(at, directions);
+    if (scales(1) <= 0.0) return at;
+    const double sine = std::min(1.0, scales(1) / scales(0));
+    const double cotangent = std::sqrt(1.0 - sine * sine) / sine;
+    // The direction of depth on the board image, turned toward the far side, where the
+    // photograph's scale gets smaller.
+    cv::Point2f away(static_cast<float>(directions(1, 0)), static_cast<float>(directions(1, 1)));
+    if (scalesAt(at + away * spacing, unused)(0) > scalesAt(at - away * spacing, unused)(0)) away = -away;
+    return at + away * static_cast<float>(0.5 * kStoneHeight * cotangent * spacing);
+}
+
 }  // namespace
 
 BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const RecordingOptions& options) {
@@ -155,10 +190,13 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
             features.wood[static_cast<size_t>(row * (kBoardLines + 1) + col)] = {patch.lightness, patch.saturation};
         }
     }
+    cv::Mat toPhoto;
+    cv::invert(ipp.transform, toPhoto);
     for (int k = 0; k < kIntersections; ++k) {
         const int row = k / kBoardLines, col = k % kBoardLines;
-        const Patch patch = readPatch(board, grey, left + static_cast<float>(col) * w,
-                                      top + static_cast<float>(row) * h, options.pointPatch * spacing, pixels);
+        const cv::Point2f middle =
+            seenMiddle(toPhoto, cv::Point2f(left + static_cast<float>(col) * w, top + static_cast<float>(row) * h), spacing);
+        const Patch patch = readPatch(board, grey, middle.x, middle.y, options.pointPatch * spacing, pixels);
         // The wood of the 4 x 4 square centres around the point: a stone set a little off
         // its point may cover one of the nearest four, never most of sixteen.
         std::vector<float> light, saturation;

@@ -390,7 +390,7 @@ private:
             out.review = change.reason;
             return out;
         }
-        return unexplained(change, reading);
+        return unexplained(i, change, reading);
     }
 
     // The position a photograph shows becomes the one followed from.
@@ -436,7 +436,7 @@ private:
     // A change that stays and that no legal sequence explains is never forced into the
     // record. Stones that vanished are left standing and their points no longer trusted;
     // what the rest of the change shows is followed when it can be.
-    FollowedPhoto unexplained(const ChangeExplanation& change, const BoardReading& reading) {
+    FollowedPhoto unexplained(size_t i, const ChangeExplanation& change, const BoardReading& reading) {
         // Stones that show where the last accepted photograph was read doubtfully were there
         // then, misread: they join the position, and the rest of the change is followed.
         GoBoard misreadBefore = *position_;
@@ -454,7 +454,29 @@ private:
                 return out;
             }
         }
+        // Stones that the next photographs do not keep flicker in the reading: the rest of
+        // the change is followed.
+        std::vector<size_t> next;
+        for (std::optional<size_t> j = nextReadable(i); j && next.size() < static_cast<size_t>(options_.confirmAhead);
+             j = nextReadable(*j)) {
+            next.push_back(*j);
+        }
         const SeenStones seen = seenWithout(reading, false);
+        SeenStones steady = seen;
+        for (size_t p = 0; p < kIntersections && !next.empty(); ++p) {
+            if (steady[p] == Stone::Empty || steady[p] == position_->points[p]) continue;
+            if (std::any_of(next.begin(), next.end(), [&](size_t j) { return at(j).reading.stones[p] != steady[p]; })) {
+                steady[p] = position_->points[p];
+            }
+        }
+        if (steady != seen) {
+            const ChangeExplanation rest = explainChange(*position_, toMove_, steady, context_);
+            if (rest.verdict == ChangeVerdict::Explained || rest.verdict == ChangeVerdict::Ambiguous) {
+                FollowedPhoto out = newPosition(rest, reading, kReasonDoubtful);
+                ageLateRemovals(reading);
+                return out;
+            }
+        }
         bool vanished = false;
         for (size_t p = 0; p < kIntersections; ++p) {
             if (seen[p] == Stone::Empty && position_->points[p] != Stone::Empty && !context_.ignored[p]) {

@@ -72,6 +72,53 @@ INSTANTIATE_TEST_SUITE_P(Games, RecordGameTest,
                              return param.index == 0 ? std::string("EvenGame") : std::string("HandicapGame");
                          });
 
+// A camera beside the table, about 50 degrees up, with stones of real height whose tops
+// lean over the wood and the stones behind them; and the same seen by a webcam: 640x480,
+// soft focus, noise, auto exposure, strong JPEG. The board is found by itself.
+struct CameraView {
+    const char* name;
+    double stoneLean;   // spacings
+    double webcamBlur;  // 0: a camera
+    cv::Size size;
+    int quality;
+};
+
+class CameraViewTest : public testing::TestWithParam<CameraView> {};
+
+TEST_P(CameraViewTest, WholeGameWithNoClick) {
+    const CameraView& view = GetParam();
+    TempFolder scratch("record-view");
+    render::SeriesOptions options;
+    options.size = view.size;
+    options.seed = 9;
+    options.moveLimit = 100;
+    options.hard = true;
+    options.repeatEvery = 6;
+    options.drift = 0.1;
+    options.framing = render::Framing::Beside;
+    options.stoneLean = view.stoneLean;
+    options.webcamBlur = view.webcamBlur;
+    options.jpeg.quality = view.quality;
+    const render::GameRecord game =
+        render::readSgfMainLine(readText(testing_support::gamesDir() / "1846_ito-tokubee_shusaku.sgf"));
+    const std::vector<render::Frame> frames = render::writeSeries(game, options, scratch.path() / "game");
+    const std::string review = (scratch.path() / "review.txt").string();
+    const std::string sgf = (scratch.path() / "game.sgf").string();
+    const CliRun run = kivoCli("auto " + (scratch.path() / "game").string() + " --record --review " + review + " -o " + sgf, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const render::RecordScore score = render::scoreRecording(game, frames, readText(sgf), readText(review));
+    std::printf("%s: %d/%d moves right, %d of %d photographs to review, %d silent errors\n", view.name, score.right,
+                score.expected, score.reviewed, score.photos, score.silentErrors);
+    EXPECT_GE(score.rightShare(), 0.99);
+    EXPECT_EQ(score.silentErrors, 0) << score.firstSilent;
+    EXPECT_LE(score.reviewShare(), 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, CameraViewTest,
+                         testing::Values(CameraView{"BesideTheTable", 0.45, 0.0, cv::Size(1000, 750), 90},
+                                         CameraView{"WebcamBesideTheTable", 0.35, 0.8, cv::Size(640, 480), 70}),
+                         [](const testing::TestParamInfo<CameraView>& param) { return std::string(param.param.name); });
+
 // A camera knocked halfway through the game, recorded from the folder alone: the board is
 // found on the first photograph and again after the knock, where an additional IPP begins
 // and the review list says so.
