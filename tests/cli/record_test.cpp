@@ -72,6 +72,26 @@ INSTANTIATE_TEST_SUITE_P(Games, RecordGameTest,
                              return param.index == 0 ? std::string("EvenGame") : std::string("HandicapGame");
                          });
 
+// A rendered game recorded from its folder alone, the board found by itself.
+struct FolderRecording {
+    std::vector<render::Frame> frames;
+    render::RecordScore score;
+    std::string review;
+};
+
+FolderRecording recordFolder(const char* gameFile, const render::SeriesOptions& options, const TempFolder& scratch) {
+    FolderRecording recording;
+    const render::GameRecord game = render::readSgfMainLine(readText(testing_support::gamesDir() / gameFile));
+    recording.frames = render::writeSeries(game, options, scratch.path() / "game");
+    const std::string review = (scratch.path() / "review.txt").string();
+    const std::string sgf = (scratch.path() / "game.sgf").string();
+    const CliRun run = kivoCli("auto " + (scratch.path() / "game").string() + " --record --review " + review + " -o " + sgf, scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    recording.review = readText(review);
+    recording.score = render::scoreRecording(game, recording.frames, readText(sgf), recording.review);
+    return recording;
+}
+
 // A camera beside the table, about 50 degrees up, with stones of real height whose tops
 // lean over the wood and the stones behind them; and the same seen by a webcam: 640x480,
 // soft focus, noise, auto exposure, strong JPEG. The board is found by itself.
@@ -99,14 +119,7 @@ TEST_P(CameraViewTest, WholeGameWithNoClick) {
     options.stoneLean = view.stoneLean;
     options.webcamBlur = view.webcamBlur;
     options.jpeg.quality = view.quality;
-    const render::GameRecord game =
-        render::readSgfMainLine(readText(testing_support::gamesDir() / "1846_ito-tokubee_shusaku.sgf"));
-    const std::vector<render::Frame> frames = render::writeSeries(game, options, scratch.path() / "game");
-    const std::string review = (scratch.path() / "review.txt").string();
-    const std::string sgf = (scratch.path() / "game.sgf").string();
-    const CliRun run = kivoCli("auto " + (scratch.path() / "game").string() + " --record --review " + review + " -o " + sgf, scratch);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const render::RecordScore score = render::scoreRecording(game, frames, readText(sgf), readText(review));
+    const render::RecordScore score = recordFolder("1846_ito-tokubee_shusaku.sgf", options, scratch).score;
     std::printf("%s: %d/%d moves right, %d of %d photographs to review, %d silent errors\n", view.name, score.right,
                 score.expected, score.reviewed, score.photos, score.silentErrors);
     EXPECT_GE(score.rightShare(), 0.99);
@@ -131,14 +144,9 @@ TEST(RecordCliTest, AKnockedCameraIsFollowed) {
     options.repeatEvery = 6;
     options.drift = 0.1;
     options.cameraKnockAfter = 100;
-    const render::GameRecord game =
-        render::readSgfMainLine(readText(testing_support::gamesDir() / "1987_cheong-suhyeon_kim-ilhwan.sgf"));
-    const std::vector<render::Frame> frames = render::writeSeries(game, options, scratch.path() / "game");
-    const std::string review = (scratch.path() / "review.txt").string();
-    const std::string sgf = (scratch.path() / "game.sgf").string();
-    const CliRun run = kivoCli("auto " + (scratch.path() / "game").string() + " --record --review " + review + " -o " + sgf, scratch);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const render::RecordScore score = render::scoreRecording(game, frames, readText(sgf), readText(review));
+    const FolderRecording recording = recordFolder("1987_cheong-suhyeon_kim-ilhwan.sgf", options, scratch);
+    const render::RecordScore& score = recording.score;
+    const std::vector<render::Frame>& frames = recording.frames;
     std::printf("knocked camera: %d/%d moves right, %d of %d photographs to review\n", score.right, score.expected,
                 score.reviewed, score.photos);
     EXPECT_GE(score.rightShare(), 0.99);
@@ -148,7 +156,7 @@ TEST(RecordCliTest, AKnockedCameraIsFollowed) {
     size_t knocked = 0;
     while (frames[knocked].moveNumber <= options.cameraKnockAfter) ++knocked;
     const std::string name = frames[knocked].fileName;
-    EXPECT_NE(readText(review).find(name + "\tカメラが動いた\n"), std::string::npos) << readText(review);
+    EXPECT_NE(recording.review.find(name + "\tカメラが動いた\n"), std::string::npos) << recording.review;
     const std::string project = readText(scratch.path() / "game" / "game.kbq");
     EXPECT_NE(project.find("=  " + name), std::string::npos);
     EXPECT_EQ(project.find("=  IMG_"), project.rfind("=  IMG_"));  // one additional IPP only
@@ -163,18 +171,11 @@ TEST(RecordCliTest, ACameraNudgedBetweenEveryPhotographIsFollowed) {
     options.seed = 5;
     options.moveLimit = 14;
     options.cameraNudge = 0.65;
-    const render::GameRecord game =
-        render::readSgfMainLine(readText(testing_support::gamesDir() / "1987_cheong-suhyeon_kim-ilhwan.sgf"));
-    const std::vector<render::Frame> frames = render::writeSeries(game, options, scratch.path() / "game");
-    const std::string review = (scratch.path() / "review.txt").string();
-    const std::string sgf = (scratch.path() / "game.sgf").string();
-    const CliRun run = kivoCli("auto " + (scratch.path() / "game").string() + " --record --review " + review + " -o " + sgf, scratch);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const render::RecordScore score = render::scoreRecording(game, frames, readText(sgf), readText(review));
-    EXPECT_EQ(score.right, score.expected);
-    EXPECT_EQ(score.silentErrors, 0) << score.firstSilent;
+    const FolderRecording recording = recordFolder("1987_cheong-suhyeon_kim-ilhwan.sgf", options, scratch);
+    EXPECT_EQ(recording.score.right, recording.score.expected);
+    EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
     // What is listed is the camera moving, nothing about the game.
-    std::istringstream listed(readText(review));
+    std::istringstream listed(recording.review);
     for (std::string line; std::getline(listed, line);) EXPECT_NE(line.find("\tカメラが動いた"), std::string::npos) << line;
 }
 
