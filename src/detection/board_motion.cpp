@@ -83,8 +83,6 @@ cv::Mat blurredGrey(const cv::Mat& board) {
 
 }  // namespace
 
-std::optional<double> gridAlignment(const cv::Mat& board) { return alignmentOver(blurredGrey(board), GridPart()); }
-
 GridFit gridFit(const cv::Mat& board) {
     const cv::Mat grey = blurredGrey(board);
     GridFit fit;

@@ -12,10 +12,8 @@ namespace kivo {
 // How well the thin dark lines of a straightened 684 x 684 board image (BGR or grey) lie on
 // the IPP's grid lines: near 1 when they do, near 0 or below when the grid falls between them;
 // nothing when the image shows too little of any line to tell (a hand over all of it).
-std::optional<double> gridAlignment(const cv::Mat& board);
-
 struct GridFit {
-    std::optional<double> whole;  // gridAlignment
+    std::optional<double> whole;  // over the whole grid
     // The same over the six lines nearest each corner of the grid, the worst of them: a
     // camera turned or zoomed a little leaves the middle on the grid and a corner off it.
     // Nothing when no corner tells.

@@ -16,7 +16,7 @@ extern const char* const kReasonTooBright;
 extern const char* const kReasonNoBoard;
 
 // board: the straightened 684 x 684 board image (BGR); alignment: how well its dark lines
-// lie on the IPP's grid (gridAlignment), nothing when too little of any line shows. Nothing
+// lie on the IPP's grid (GridFit::whole), nothing when too little of any line shows. Nothing
 // when the grid is seen where the IPP puts it, as it is under a hand over part of the board.
 std::optional<std::string> boardNotSeenReason(const cv::Mat& board, std::optional<double> alignment);
 

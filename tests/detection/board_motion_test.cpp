@@ -35,13 +35,13 @@ cv::Mat boardShiftedBy(double shift, render::HandKind hand = render::HandKind::N
 
 TEST(GridAlignmentTest, OnTheLinesOnlyWhereTheIppPutsThem) {
     const CameraWatchOptions watch;
-    EXPECT_GT(*gridAlignment(boardShiftedBy(0.0)), 0.8);
-    EXPECT_GT(*gridAlignment(boardShiftedBy(0.0, render::HandKind::Full)), 0.8);
-    EXPECT_GT(*gridAlignment(boardShiftedBy(0.1)), watch.misaligned);
+    EXPECT_GT(*gridFit(boardShiftedBy(0.0)).whole, 0.8);
+    EXPECT_GT(*gridFit(boardShiftedBy(0.0, render::HandKind::Full)).whole, 0.8);
+    EXPECT_GT(*gridFit(boardShiftedBy(0.1)).whole, watch.misaligned);
     // A move by whole spacings puts the lines back on the grid; knocks also turn the board.
-    for (double shift : {0.3, 0.5, 1.5, 2.4}) EXPECT_LT(*gridAlignment(boardShiftedBy(shift)), watch.misaligned) << shift;
+    for (double shift : {0.3, 0.5, 1.5, 2.4}) EXPECT_LT(*gridFit(boardShiftedBy(shift)).whole, watch.misaligned) << shift;
     // Nothing to tell on a board that shows no line at all.
-    EXPECT_FALSE(gridAlignment(cv::Mat(684, 684, CV_8UC3, cv::Scalar(120, 180, 220))).has_value());
+    EXPECT_FALSE(gridFit(cv::Mat(684, 684, CV_8UC3, cv::Scalar(120, 180, 220))).whole.has_value());
 }
 
 // A camera turned a little leaves the middle of the grid on the lines and a corner off
