@@ -194,16 +194,15 @@ private:
             if (!at(j).readable) continue;
             ++checked;
             // A stone set between them may change a sample again.
-            const WoodMask excused = besideNewStones(at(i).reading.stones, at(j).reading.stones);
+            const std::vector<int> kept = without(deviating, besideNewStones(at(i).reading.stones, at(j).reading.stones));
             const std::vector<int> changed = woodDeviations(at(j).features.wood, at(i).features.wood, options_);
-            for (int s : without(deviating, excused)) {
+            for (int s : kept) {
                 if (std::find(changed.begin(), changed.end(), s) != changed.end()) return false;
             }
             // A relative check beside the tolerances: the samples must hold their own values,
             // under the light of the later photograph (auto exposure moves every sample alike);
             // a webcam's noise moves a few of many.
             const float gain = lightGain(at(j).features.wood, at(i).features.wood);
-            const std::vector<int> kept = without(deviating, excused);
             size_t drifted = 0;
             for (int s : kept) {
                 const float before = gain * at(i).features.wood[static_cast<size_t>(s)].lightness;
@@ -433,6 +432,18 @@ private:
         });
     }
 
+    // What seen shows after from, followed and said with review when a legal sequence
+    // explains it.
+    std::optional<FollowedPhoto> followRest(const GoBoard& from, const SeenStones& seen, const BoardReading& reading,
+                                            const char* review) {
+        const ChangeExplanation rest = explainChange(from, toMove_, seen, context_);
+        if (rest.verdict != ChangeVerdict::Explained && rest.verdict != ChangeVerdict::Ambiguous) return std::nullopt;
+        position_ = from;
+        FollowedPhoto out = newPosition(rest, reading, review);
+        ageLateRemovals(reading);
+        return out;
+    }
+
     // A change that stays and that no legal sequence explains is never forced into the
     // record. Stones that vanished are left standing and their points no longer trusted;
     // what the rest of the change shows is followed when it can be.
@@ -446,13 +457,7 @@ private:
             }
         }
         if (misreadBefore.points != position_->points) {
-            const ChangeExplanation rest = explainChange(misreadBefore, toMove_, reading.stones, context_);
-            if (rest.verdict == ChangeVerdict::Explained || rest.verdict == ChangeVerdict::Ambiguous) {
-                position_ = misreadBefore;
-                FollowedPhoto out = newPosition(rest, reading, kReasonDoubtful);
-                ageLateRemovals(reading);
-                return out;
-            }
+            if (std::optional<FollowedPhoto> out = followRest(misreadBefore, reading.stones, reading, kReasonDoubtful)) return *out;
         }
         // Stones that the next photographs do not keep flicker in the reading: the rest of
         // the change is followed.
@@ -470,12 +475,7 @@ private:
             }
         }
         if (steady != seen) {
-            const ChangeExplanation rest = explainChange(*position_, toMove_, steady, context_);
-            if (rest.verdict == ChangeVerdict::Explained || rest.verdict == ChangeVerdict::Ambiguous) {
-                FollowedPhoto out = newPosition(rest, reading, kReasonDoubtful);
-                ageLateRemovals(reading);
-                return out;
-            }
+            if (std::optional<FollowedPhoto> out = followRest(*position_, steady, reading, kReasonDoubtful)) return *out;
         }
         bool vanished = false;
         for (size_t p = 0; p < kIntersections; ++p) {
@@ -485,12 +485,7 @@ private:
             }
         }
         if (vanished) {
-            const ChangeExplanation rest = explainChange(*position_, toMove_, seen, context_);
-            if (rest.verdict == ChangeVerdict::Explained || rest.verdict == ChangeVerdict::Ambiguous) {
-                FollowedPhoto out = newPosition(rest, reading, kReasonVanished);
-                ageLateRemovals(reading);
-                return out;
-            }
+            if (std::optional<FollowedPhoto> out = followRest(*position_, seen, reading, kReasonVanished)) return *out;
         }
         for (size_t p = 0; p < kIntersections; ++p) {
             if (seen[p] != position_->points[p]) context_.ignored[p] = true;
