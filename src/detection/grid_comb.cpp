@@ -59,29 +59,39 @@ std::optional<Comb> fitComb(const std::vector<WeightedPosition>& positions, cons
     std::vector<double> runningSum(binCount + 2, 0.0);
     for (size_t i = 0; i <= binCount; ++i) runningSum[i + 1] = runningSum[i] + histogram[i];
 
-    auto toothScore = [&](double centre, double spacing) {
+    auto gathered = [&](double at, double spacing) {
         const double reach = std::max(1.0, kToothShare * spacing);
-        auto gathered = [&](double at) { return weightBelow(runningSum, at + reach) - weightBelow(runningSum, at - reach); };
-        // A tooth counts what it gathers over what lies halfway to its neighbours, so
-        // texture, which is everywhere, counts for nothing on average; square roots make a
-        // comb whose teeth all find lines beat one with a few strong ones.
-        const double rise = gathered(centre) - (gathered(centre - spacing / 2) + gathered(centre + spacing / 2)) / 2;
-        return std::copysign(std::sqrt(std::abs(rise)), rise);
+        return weightBelow(runningSum, at + reach) - weightBelow(runningSum, at - reach);
     };
-    // Coarse steps first, offsets a tenth of a spacing apart: each tooth's signed root is
-    // worked out once per place, and every comb of that spacing adds up 19 of them.
+    // A tooth counts what it gathers over what lies halfway to its neighbours, so texture,
+    // which is everywhere, counts for nothing on average; square roots make a comb whose
+    // teeth all find lines beat one with a few strong ones.
+    auto signedRoot = [](double rise) { return std::copysign(std::sqrt(std::abs(rise)), rise); };
+    auto toothScore = [&](double centre, double spacing) {
+        return signedRoot(gathered(centre, spacing) -
+                          (gathered(centre - spacing / 2, spacing) + gathered(centre + spacing / 2, spacing)) / 2);
+    };
+    // Coarse steps first, offsets a tenth of a spacing apart: what each place gathers is
+    // worked out once (half a spacing is a whole number of places), each tooth's signed root
+    // once, and every comb of that spacing adds up 19 of them.
     Comb best;
     const double minSpacing = kBinsPerSpread * options.minSpacingShare;
     const double maxSpacing = kBinsPerSpread * options.maxSpacingShare;
     const int stepsPerSpacing = static_cast<int>(std::lround(1.0 / kCoarseOffsetShare));
-    std::vector<double> tooth;
+    const int halfSpacing = stepsPerSpacing / 2;
+    std::vector<double> around, tooth;
     for (double spacing = minSpacing; spacing <= maxSpacing; spacing *= kCoarseSpacingStep) {
         const double step = spacing / stepsPerSpacing;
         const int places = static_cast<int>(static_cast<double>(binCount) / step);
         const int combs = places - (kGridLines - 1) * stepsPerSpacing;
         if (combs <= 0) continue;
-        tooth.assign(static_cast<size_t>(places), 0.0);
-        for (int m = 0; m < places; ++m) tooth[static_cast<size_t>(m)] = toothScore(m * step, spacing);
+        around.resize(static_cast<size_t>(places + 2 * halfSpacing));
+        for (int m = -halfSpacing; m < places + halfSpacing; ++m) around[static_cast<size_t>(m + halfSpacing)] = gathered(m * step, spacing);
+        tooth.resize(static_cast<size_t>(places));
+        for (int m = 0; m < places; ++m) {
+            const double* at = &around[static_cast<size_t>(m + halfSpacing)];
+            tooth[static_cast<size_t>(m)] = signedRoot(at[0] - (at[-halfSpacing] + at[halfSpacing]) / 2);
+        }
         for (int j = 0; j < combs; ++j) {
             double sum = 0.0;
             for (int k = 0; k < kGridLines; ++k) sum += tooth[static_cast<size_t>(j + k * stepsPerSpacing)];
