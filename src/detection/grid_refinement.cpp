@@ -16,10 +16,11 @@ namespace {
 
 constexpr int kLast = kGridLines - 1;
 constexpr double kMargin = 1.5;  // spacings straightened beyond the outer lines
-constexpr int kMaxShifts = 6;
+constexpr int kMaxShifts = kLast;  // moves by a whole line, at most
 constexpr size_t kMinPieces = 8;  // line pieces found, at least, to fit a grid to
 constexpr double kRidgeContrast = 1.5;  // a line stands this many times over its surroundings
 constexpr double kRidgeFloor = 0.5;     // grey levels per pixel of piece a line is darker, at least
+constexpr double kInLine = 1.0 / 12;    // spacings a piece lies off its fitted line, at most, to continue it
 
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
     const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
@@ -96,15 +97,16 @@ Ridge ridgeAcross(const StraightLines& straight, bool column, double position, i
     return ridge;
 }
 
-// How strongly the lines of one direction continue over one stretch between crossing
-// lines: inside the grid they do, beyond its edge there is only wood.
-double stretchStrength(const StraightLines& lines, bool column, int piece, int spacing) {
-    double strength = 0.0;
+// How many lines of one direction continue over one stretch between crossing lines, each
+// where the grid puts it: inside the grid they do, beyond its edge there is only wood, or
+// a carpet or a cloth whose dark specks stand out here and there but seldom in line.
+int stretchStrength(const StraightLines& lines, bool column, int piece, int spacing) {
+    int continuing = 0;
     for (int index = 0; index < kGridLines; ++index) {
         const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
-        if (ridge.found) strength += ridge.strength;
+        if (ridge.found && std::abs(ridge.offset) <= kInLine * spacing) ++continuing;
     }
-    return strength;
+    return continuing;
 }
 
 // Which way, by a whole line, the grid should move: the lines run on past one outer line,
@@ -114,10 +116,10 @@ cv::Point2d outerShift(const StraightLines& lines, int spacing) {
     cv::Point2d shift(0, 0);
     for (bool column : {true, false}) {
         // Pieces of the column lines tell where the rows end, and the other way round.
-        const double before = stretchStrength(lines, column, -1, spacing);
-        const double first = stretchStrength(lines, column, 0, spacing);
-        const double last = stretchStrength(lines, column, kLast - 1, spacing);
-        const double after = stretchStrength(lines, column, kLast, spacing);
+        const int before = stretchStrength(lines, column, -1, spacing);
+        const int first = stretchStrength(lines, column, 0, spacing);
+        const int last = stretchStrength(lines, column, kLast - 1, spacing);
+        const int after = stretchStrength(lines, column, kLast, spacing);
         double move = 0.0;
         if (before > last && before > after) move = -1.0;
         else if (after > first && after > before) move = 1.0;
@@ -176,11 +178,14 @@ std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridTo
 
 std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
     std::optional<cv::Matx33d> gridToImage = start;
-    for (int step = 0; step <= kMaxShifts; ++step) {
+    for (int step = 0;; ++step) {
         gridToImage = fittedToLines(grey, *gridToImage, options);
         if (!gridToImage) return std::nullopt;
         const cv::Point2d shift = outerShift(straightenedLines(grey, *gridToImage, options.refineSpacing), options.refineSpacing);
         if (shift == cv::Point2d(0, 0)) break;
+        // A grid whose lines still run on past its edge after this many moves is not the
+        // board's, however many of its pieces lie on lines.
+        if (step == kMaxShifts) return std::nullopt;
         *gridToImage = *gridToImage * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1);
     }
     GridFit fit;

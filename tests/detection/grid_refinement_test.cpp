@@ -1,0 +1,52 @@
+// The grid pulled onto the board's lines from a start whole lines off, over a busy table:
+// it walks line by line until the lines stop at its edges, however far that is.
+#include <gtest/gtest.h>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "detection/corner_error.h"
+#include "detection/grid_refinement.h"
+#include "render/board_renderer.h"
+
+namespace kivo {
+namespace {
+
+std::array<cv::Point2f, 4> cornersOf(const cv::Matx33d& gridToImage) {
+    std::array<cv::Point2f, 4> corners;
+    const cv::Point2d grid[4] = {{0, 18}, {0, 0}, {18, 0}, {18, 18}};
+    for (size_t k = 0; k < 4; ++k) {
+        const cv::Vec3d p = gridToImage * cv::Vec3d(grid[k].x, grid[k].y, 1.0);
+        corners[k] = cv::Point2f(static_cast<float>(p[0] / p[2]), static_cast<float>(p[1] / p[2]));
+    }
+    return corners;
+}
+
+// The true grid of the rendered board: columns from left to right, rows from the top.
+cv::Matx33d trueGrid(const std::array<cv::Point2f, 4>& corners) {
+    const std::vector<cv::Point2f> grid = {{0, 18}, {0, 0}, {18, 0}, {18, 18}};
+    return cv::Matx33d(cv::getPerspectiveTransform(grid, std::vector<cv::Point2f>(corners.begin(), corners.end())));
+}
+
+TEST(GridRefinementTest, AStartManyLinesOffEndsOnTheBoard) {
+    const cv::Size size(1600, 1200);
+    render::RenderOptions options = render::defaultOptions(size, 5);
+    // A small board in the middle of a busy table, so that the grid started off it lies
+    // over paper and pens.
+    const cv::Point2f centre(800, 600);
+    for (cv::Point2f& corner : options.corners) corner = centre + (corner - centre) * 0.6f;
+    options.clutter = true;
+    cv::Mat grey;
+    cv::cvtColor(render::renderPhoto(render::emptyPosition(), options), grey, cv::COLOR_BGR2GRAY);
+    const cv::Matx33d truth = trueGrid(options.corners);
+    for (const cv::Point2d offset : {cv::Point2d(9, 0), cv::Point2d(0, -8), cv::Point2d(-10, 3)}) {
+        const cv::Matx33d start = truth * cv::Matx33d(1, 0, offset.x, 0, 1, offset.y, 0, 0, 1);
+        const std::optional<GridFit> fit = refineGrid(grey, start, DetectionOptions{});
+        ASSERT_TRUE(fit.has_value()) << "started " << offset << " lines off";
+        EXPECT_LT(testing_support::worstCornerError(cornersOf(fit->gridToImage), options.corners), 0.25)
+            << "started " << offset << " lines off, confidence " << fit->confidence;
+    }
+}
+
+}  // namespace
+}  // namespace kivo
