@@ -39,7 +39,7 @@ StraightLines straightenedLines(const cv::Mat& grey, const cv::Matx33d& gridToIm
     const int side = static_cast<int>(std::lround((kLast + 2 * kMargin) * spacing));
     cv::Mat straight;
     cv::warpPerspective(grey, straight, cv::Mat(gridToImage * toGrid), cv::Size(side, side),
-                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
     const int reach = std::max(2, spacing / 8);
     return {thinDarkLines(straight, true, reach), thinDarkLines(straight, false, reach)};
 }
@@ -130,7 +130,10 @@ cv::Point2d outerShift(const StraightLines& lines, int spacing) {
 
 struct Measured {
     std::vector<cv::Point2f> gridPoints, imagePoints;
-    double found = 0.0;  // share of the pieces with their line where the grid puts it
+    // The share of the pieces with their line where the grid puts it, in the direction
+    // that has fewer: a grid whose rows lie on the board's rows but whose columns are
+    // spaced wrong finds half its pieces, all in one direction.
+    double found = 0.0;
 };
 
 // Every piece of every grid line found again: where the grid puts its middle, and where
@@ -138,12 +141,12 @@ struct Measured {
 Measured measureLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
     const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
     Measured measured;
-    int found = 0, pieces = 0;
+    measured.found = 1.0;
     for (bool column : {true, false}) {
+        int found = 0;
         for (int index = 0; index < kGridLines; ++index) {
             for (int piece = 0; piece < kLast; ++piece) {
                 const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
-                ++pieces;
                 if (!ridge.found) continue;
                 ++found;
                 const double across = index + ridge.offset / spacing;
@@ -154,8 +157,8 @@ Measured measureLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, int s
                 measured.imagePoints.emplace_back(apply(gridToImage, seen));
             }
         }
+        measured.found = std::min(measured.found, static_cast<double>(found) / (kGridLines * kLast));
     }
-    measured.found = static_cast<double>(found) / pieces;
     return measured;
 }
 

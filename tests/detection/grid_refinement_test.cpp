@@ -48,5 +48,33 @@ TEST(GridRefinementTest, AStartManyLinesOffEndsOnTheBoard) {
     }
 }
 
+TEST(GridRefinementTest, NothingSeemsToRunOnPastThePhotographsEdge) {
+    // A board cut by the photograph's left edge through its third column: beyond the edge
+    // there is nothing to see, and the row lines that reach it must not seem to run on.
+    const cv::Size size(1200, 900);
+    render::RenderOptions options = render::defaultOptions(size, 9);
+    options.corners = render::framedCorners(render::Framing::Filling, size);
+    cv::Mat grey;
+    cv::cvtColor(render::renderPhoto(render::emptyPosition(), options), grey, cv::COLOR_BGR2GRAY);
+    const cv::Matx33d truth = trueGrid(options.corners);
+    const cv::Vec3d third = truth * cv::Vec3d(2.5, 9, 1);
+    const int cut = static_cast<int>(third[0] / third[2]);
+    const cv::Mat photo = grey.colRange(cut, grey.cols);
+    const cv::Matx33d inPhoto = cv::Matx33d(1, 0, -cut, 0, 1, 0, 0, 0, 1) * truth;
+    auto columnAt = [](const cv::Matx33d& gridToImage, double column) {
+        const cv::Vec3d p = gridToImage * cv::Vec3d(column, 9, 1);
+        return p[0] / p[2];
+    };
+    const double spacing = columnAt(inPhoto, 1) - columnAt(inPhoto, 0);
+    // Started on the board or further off, the grid is found where it is, its first
+    // columns beyond the edge; it does not walk on into the nothing there.
+    for (const double offset : {0.0, -2.0}) {
+        const std::optional<GridFit> fit = refineGrid(photo, inPhoto * cv::Matx33d(1, 0, offset, 0, 1, 0, 0, 0, 1), DetectionOptions{});
+        ASSERT_TRUE(fit.has_value()) << "started " << offset << " lines off";
+        EXPECT_NEAR(columnAt(fit->gridToImage, 0), columnAt(inPhoto, 0), spacing / 4)
+            << "started " << offset << " lines off, confidence " << fit->confidence;
+    }
+}
+
 }  // namespace
 }  // namespace kivo

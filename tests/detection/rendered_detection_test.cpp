@@ -3,6 +3,8 @@
 // table; and nothing found where there is no board.
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include "detection/board_detection.h"
 #include "detection/corner_error.h"
 #include "render/board_renderer.h"
@@ -90,6 +92,23 @@ TEST(BoardDetectionTest, FindsNothingWithoutABoard) {
         EXPECT_FALSE(detectBoardCorners(cv::Mat(size, CV_8UC3, cv::Scalar(90, 120, 160))).has_value()) << size;
     }
     EXPECT_FALSE(detectBoardCorners(cv::Mat(600, 800, CV_16UC1, cv::Scalar(3000))).has_value());
+}
+
+TEST(BoardDetectionTest, FindsNothingWhereOnlyOneWayOfLinesFits) {
+    // A printed form: 19 rows a board's spacing apart, crossed by a few columns much wider
+    // apart. Every row lies where a grid would put it, hardly any column does.
+    cv::Mat form(900, 1200, CV_8UC3, cv::Scalar(200, 215, 225));
+    const int spacing = 36;
+    const cv::Point origin(276, 126);
+    for (int row = 0; row < 19; ++row) {
+        cv::line(form, origin + cv::Point(0, row * spacing), origin + cv::Point(18 * spacing, row * spacing), cv::Scalar(40, 40, 40), 2);
+    }
+    for (int column = 0; column < 7; ++column) {
+        cv::line(form, origin + cv::Point(column * 3 * spacing, 0), origin + cv::Point(column * 3 * spacing, 18 * spacing),
+                 cv::Scalar(40, 40, 40), 2);
+    }
+    const std::optional<DetectedBoard> board = detectBoardCorners(form);
+    EXPECT_FALSE(board.has_value()) << "confidence " << board->confidence;
 }
 
 }  // namespace
