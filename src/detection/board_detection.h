@@ -15,7 +15,7 @@ struct DetectedBoard {
     // Photograph pixels of the outer intersections in the order the user picks them:
     // bottom-left, top-left, top-right, bottom-right.
     std::array<cv::Point2f, 4> corners;
-    double confidence = 0.0;  // 0 .. 1: the share of the grid lines' pieces found where the grid puts them
+    double confidence = 0.0;  // 0 .. 1: the share of the grid lines' pieces found where the grid puts them, of the direction with fewer
 };
 
 // Nothing when no grid is found, or when the one found is too doubtful. photo is 8-bit,
