@@ -129,14 +129,32 @@ void drawStone(Canvas& canvas, int index, char colour, cv::Point2f offset, cv::P
     disc(top + towardLight, radius * 0.35, light);
 }
 
-cv::Mat makeTable(cv::Size size, cv::RNG& rng) {
+cv::Mat makeTable(cv::Size size, bool wood, cv::RNG& rng) {
     cv::Mat table(size, CV_8UC3, kTable);
+    if (wood) {
+        // The board's wood a shade darker, its grain across the board's.
+        for (int y = 0; y < size.height; ++y) {
+            cv::Vec3b* row = table.ptr<cv::Vec3b>(y);
+            for (int x = 0; x < size.width; ++x) {
+                const double grain = 6.0 * std::sin(x * 0.05 + 0.7 * std::sin(y * 0.01)) + 2.0 * std::sin(x * 0.17);
+                for (int c = 0; c < 3; ++c) row[x][c] = cv::saturate_cast<uchar>(kWood[c] * 0.92 + grain);
+            }
+        }
+        return table;
+    }
     cv::Mat texture(size / 8 + cv::Size(1, 1), CV_8UC3);
     rng.fill(texture, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar::all(6));
     cv::Mat large;
     cv::resize(texture, large, size, 0, 0, cv::INTER_LINEAR);
     cv::add(table, large, table);
     return table;
+}
+
+void applyColouredLight(cv::Mat& photo, const cv::Vec3f& light) {
+    if (light == cv::Vec3f(1.0f, 1.0f, 1.0f)) return;
+    photo.forEach<cv::Vec3b>([&](cv::Vec3b& pixel, const int*) {
+        for (int c = 0; c < 3; ++c) pixel[c] = cv::saturate_cast<uchar>(pixel[c] * light[c]);
+    });
 }
 
 void drawBoardShadow(cv::Mat& photo, const std::array<cv::Point2f, 4>& outline, double spacing) {
@@ -291,6 +309,15 @@ std::array<cv::Point2f, 4> defaultCorners(cv::Size size) {
             cv::Point2f(cx + g * 0.97f, cy - g * 0.99f), cv::Point2f(cx + g * 1.04f, cy + g * 1.01f)};
 }
 
+std::optional<cv::Vec3f> lightNamed(const std::string& name) {
+    if (name == "white") return cv::Vec3f(1.0f, 1.0f, 1.0f);
+    if (name == "blue") return cv::Vec3f(1.25f, 0.8f, 0.45f);
+    if (name == "green") return cv::Vec3f(0.55f, 1.15f, 0.5f);
+    if (name == "pink") return cv::Vec3f(1.0f, 0.55f, 1.2f);
+    if (name == "orange") return cv::Vec3f(0.35f, 0.8f, 1.25f);
+    return std::nullopt;
+}
+
 std::optional<Framing> framingNamed(const std::string& name) {
     if (name == "centred") return Framing::Centred;
     if (name == "corner") return Framing::Corner;
@@ -364,7 +391,7 @@ cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
     std::vector<cv::Point2f> outline;
     cv::perspectiveTransform(canvasOutline, outline, toPhoto);
 
-    cv::Mat photo = makeTable(options.size, rng);
+    cv::Mat photo = makeTable(options.size, options.woodTable, rng);
     if (options.clutter) drawClutter(photo, photoSpacing, rng);
     drawBoardShadow(photo, {outline[0], outline[1], outline[2], outline[3]}, photoSpacing);
     cv::warpPerspective(canvas.image, photo, toPhoto, options.size, cv::INTER_LINEAR,
@@ -376,6 +403,7 @@ cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
     }
     if (options.glare) drawGlare(photo, options.corners, photoSpacing, rng);
     applyLighting(photo, options.brightness);
+    applyColouredLight(photo, options.light);
     if (options.blur > 0.0) cv::GaussianBlur(photo, photo, cv::Size(), options.blur);
     addNoise(photo, options.noiseSigma, rng);
     return photo;

@@ -38,7 +38,14 @@ struct RenderOptions {
     // away from the camera, over the wood (and the stones) behind it.
     double stoneLean = 0.0;
     double blur = 0.0;  // a webcam's soft focus: the blur's sigma in photograph pixels
+    bool woodTable = false;  // the table is wood of the board's own colour, its grain running across
+    // The light's colour: a gain on each channel (blue, green, red); white light is 1, 1, 1.
+    cv::Vec3f light{1.0f, 1.0f, 1.0f};
 };
+
+// The gains of a coloured lamp named "blue", "green", "pink", "orange" or "white"; nothing
+// for anything else.
+std::optional<cv::Vec3f> lightNamed(const std::string& name);
 
 // Corners with a mild perspective that keep the board well inside a photograph of size.
 std::array<cv::Point2f, 4> defaultCorners(cv::Size size);

@@ -191,6 +191,8 @@ cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
     render.corners = nudgedCorners(frameCorners(options, frame.moveNumber), options.cameraNudge, options.seed, frameIndex);
     render.clutter = options.clutter;
     render.glare = options.glare;
+    render.woodTable = options.woodTable;
+    render.light = options.light;
     render.stoneLean = options.stoneLean;
     const double progress = frameCount > 1 ? double(frameIndex) / double(frameCount - 1) : 0.0;
     render.brightness = 1.0 - options.drift * std::sin(progress * 3.14159265);

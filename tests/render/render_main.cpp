@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "  kivo-render position OUT_FILE.jpg [--sgf FILE | --moves \"pd dp ...\"] [--limit N]\n"
     "              [--size WxH] [--seed N] [--hand]\n"
     "Both take the framing, the table and the JPEG layout: [--framing centred|corner|filling|beside]\n"
-    "  [--clutter] [--glare]\n"
+    "  [--clutter] [--glare] [--wood-table] [--light white|blue|green|pink|orange]\n"
     "  [--sampling 420|422|444] [--restart ROWS] [--progressive] [--arithmetic] [--grey]\n"
     "  [--orientation 1|3|6|8] (the pixels are stored turned; the tag turns them back)\n"
     "Corners (bottom-left, top-left, top-right, bottom-right) go to OUT_FOLDER/truth.txt\n"
@@ -116,6 +116,12 @@ int main(int argc, char** argv) {
         else if (option == "--webcam") options.webcamBlur = std::atof(value().c_str());
         else if (option == "--clutter") options.clutter = true;
         else if (option == "--glare") options.glare = true;
+        else if (option == "--wood-table") options.woodTable = true;
+        else if (option == "--light") {
+            const std::optional<cv::Vec3f> light = lightNamed(value());
+            if (!light) usageError("--light wants white, blue, green, pink or orange");
+            options.light = *light;
+        }
         else if (option == "--quality") options.jpeg.quality = static_cast<int>(parseNumber(value(), option));
         else if (option == "--sampling") {
             if (!setSampling(options.jpeg, value())) usageError("--sampling wants 420, 422 or 444");
