@@ -18,6 +18,7 @@
 #include "cli/output_target.h"
 #include "cli/watch_loop.h"
 #include "detection/board_detection.h"
+#include "detection/board_search_text.h"
 #include "detection/line_board.h"
 #include "display/position_display.h"
 #include "document/line_derivation.h"
@@ -337,8 +338,12 @@ void refuseBadCorners(const CliProject& project, const IppSettings& settings) {
 // IPP the line has (a board found again keeps its orientation).
 void detectCorners(CliProject& project, IppSettings& settings) {
     const int line = project.list.current();
-    const std::optional<DetectedBoard> board = detectBoardOnLine(project.document, line);
-    if (!board) throw InputError("盤を検出できませんでした");
+    const std::optional<BoardSearch> search = searchBoardOnLine(project.document, line);
+    if (!search) throw InputError("写真を読み込めません");
+    const std::optional<DetectedBoard>& board = search->board;
+    if (!board) throw InputError(noBoardMessage(*search));
+    // An IPP's corners lie on the photograph: a cut board is for the user to frame again.
+    if (board->cut.any()) throw InputError(cutSidesNote(board->cut));
     settings.corners = board->corners;
     const std::optional<ImageEntry> entry = project.document.entryAt(line);
     const IppParams* own = entry ? project.document.ippTable.usable(entry->ippIndex) : nullptr;
@@ -742,12 +747,13 @@ const std::map<std::string, Subcommand>& subcommands() {
               const cv::Mat photo = loadPhoto(photoPath.parent_path().empty() ? fs::path(".") : photoPath.parent_path(),
                                               photoPath.filename().string());
               if (photo.empty()) throw InputError(photoPath.string() + " を読み込めません");
-              const std::optional<DetectedBoard> board = detectBoardCorners(photo);
-              if (!board) throw InputError("盤を検出できませんでした");
-              std::cout << formatCorners(board->corners) << std::endl;
+              const BoardSearch search = searchBoard(photo);
+              if (!search.board) throw InputError(noBoardMessage(search));
+              std::cout << formatCorners(search.board->corners) << std::endl;
               if (a.flag("--confidence")) {
-                  std::cout << std::fixed << std::setprecision(2) << board->confidence << std::defaultfloat << std::endl;
+                  std::cout << std::fixed << std::setprecision(2) << search.board->confidence << std::defaultfloat << std::endl;
               }
+              if (search.board->cut.any()) std::cerr << cutSidesNote(search.board->cut) << std::endl;
               return 0;
           }}},
         {"read",
@@ -763,10 +769,11 @@ const std::map<std::string, Subcommand>& subcommands() {
               std::array<cv::Point2f, 4> corners;
               if (!a.corners().empty()) {
                   corners = parseCorners(a.corners());
-              } else if (const std::optional<DetectedBoard> board = detectBoardCorners(photo)) {
-                  corners = board->corners;
               } else {
-                  throw InputError("盤を検出できませんでした");
+                  const BoardSearch search = searchBoard(photo);
+                  if (!search.board) throw InputError(noBoardMessage(search));
+                  if (search.board->cut.any()) throw InputError(cutSidesNote(search.board->cut));
+                  corners = search.board->corners;
               }
               const std::optional<std::array<Stone, kIntersections>> position = readPhotoPosition(photo, corners);
               if (!position) throw InputError("四隅の点から盤を正せません");

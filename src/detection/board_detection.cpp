@@ -180,46 +180,72 @@ std::array<cv::Point2f, 4> pickingOrder(std::array<cv::Point2f, 4> corners) {
     return corners;
 }
 
+// The board a grid shows on a photograph of size, corners in photograph pixels.
+DetectedBoard boardOf(const GridFit& fit, double detailScale, cv::Size size) {
+    DetectedBoard board;
+    board.confidence = fit.confidence;
+    const cv::Point2d gridCorners[4] = {{0, 0}, {0, kGridLines - 1}, {kGridLines - 1, kGridLines - 1}, {kGridLines - 1, 0}};
+    for (int k = 0; k < 4; ++k) {
+        const cv::Vec3d p = fit.gridToImage * cv::Vec3d(gridCorners[k].x, gridCorners[k].y, 1.0);
+        const cv::Point2f corner(static_cast<float>(p[0] / p[2] / detailScale), static_cast<float>(p[1] / p[2] / detailScale));
+        board.corners[static_cast<size_t>(k)] = corner;
+        board.cut.left |= corner.x < 0.0f;
+        board.cut.top |= corner.y < 0.0f;
+        board.cut.right |= corner.x > static_cast<float>(size.width - 1);
+        board.cut.bottom |= corner.y > static_cast<float>(size.height - 1);
+    }
+    board.corners = pickingOrder(board.corners);
+    return board;
+}
+
 }  // namespace
 
-std::optional<DetectedBoard> detectBoardCorners(const cv::Mat& photo, const DetectionOptions& options) {
+BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
+    BoardSearch search;
     // A board needs 19 lines a few pixels apart both ways.
-    if (photo.empty() || photo.depth() != CV_8U || std::min(photo.cols, photo.rows) < kSmallestSide) return std::nullopt;
+    if (photo.empty() || photo.depth() != CV_8U || std::min(photo.cols, photo.rows) < kSmallestSide) return search;
     // Small photographs are enlarged too: thin grid lines need a few pixels to show as edges.
     const double scale = options.workingSize / static_cast<double>(std::max(photo.cols, photo.rows));
     const SegmentSet set = findSegments(scaledGrey(photo, scale), options);
     const std::vector<LineFamily> families = findLineFamilies(set, options);
+    if (families.size() < 2) return search;
+    search.reason = NoBoardReason::NoGrid;
     // The lines themselves are found at up to the detail size: large photographs shrink,
     // small ones stay as they are.
     const double detailScale = std::min(1.0, options.detailSize / static_cast<double>(std::max(photo.cols, photo.rows)));
     const cv::Mat detail = scaledGrey(photo, detailScale);
     const cv::Matx33d workingToDetail(detailScale / scale, 0, 0, 0, detailScale / scale, 0, 0, 0, 1);
 
-    std::optional<GridFit> best;
+    // The surest grid, and the surest one whose place the photograph does not show.
+    std::optional<GridFit> best, unplaced;
     for (size_t i = 0; i < families.size(); ++i) {
         for (size_t j = i + 1; j < families.size(); ++j) {
             const std::optional<cv::Matx33d> rough = roughGrid(detail, workingToDetail, set, families[i], families[j], options);
             if (!rough) continue;
             const std::optional<GridFit> fit = refineGrid(detail, *rough, options);
-            if (fit && (!best || fit->confidence > best->confidence)) best = fit;
+            if (!fit) continue;
+            std::optional<GridFit>& kept = fit->placeSeen ? best : unplaced;
+            if (!kept || fit->confidence > kept->confidence) kept = fit;
             // Families come strongest first, and the board's two are nearly always the first
             // pair: a clear grid there ends the search.
             if (best && best->confidence >= options.clearConfidence) break;
         }
         if (best && best->confidence >= options.clearConfidence) break;
     }
-    if (!best || best->confidence < options.minConfidence) return std::nullopt;
-
-    DetectedBoard board;
-    board.confidence = best->confidence;
-    const cv::Point2d gridCorners[4] = {{0, 0}, {0, kGridLines - 1}, {kGridLines - 1, kGridLines - 1}, {kGridLines - 1, 0}};
-    for (int k = 0; k < 4; ++k) {
-        const cv::Vec3d p = best->gridToImage * cv::Vec3d(gridCorners[k].x, gridCorners[k].y, 1.0);
-        board.corners[static_cast<size_t>(k)] =
-            cv::Point2f(static_cast<float>(p[0] / p[2] / detailScale), static_cast<float>(p[1] / p[2] / detailScale));
+    if (best && best->confidence >= options.minConfidence) {
+        search.board = boardOf(*best, detailScale, photo.size());
+    } else if (unplaced && unplaced->confidence >= options.minConfidence) {
+        search.reason = NoBoardReason::NoEnd;
+        search.doubtful = boardOf(*unplaced, detailScale, photo.size());
+    } else if (best || unplaced) {
+        search.reason = NoBoardReason::Doubtful;
+        search.doubtful = boardOf(best ? *best : *unplaced, detailScale, photo.size());
     }
-    board.corners = pickingOrder(board.corners);
-    return board;
+    return search;
+}
+
+std::optional<DetectedBoard> detectBoardCorners(const cv::Mat& photo, const DetectionOptions& options) {
+    return searchBoard(photo, options).board;
 }
 
 }  // namespace kivo

@@ -109,23 +109,94 @@ int stretchStrength(const StraightLines& lines, bool column, int piece, int spac
     return continuing;
 }
 
-// Which way, by a whole line, the grid should move: the lines run on past one outer line,
-// which a comb settled one line off shows, while they stop short of the other. A board's
-// edge, dark as a grid line may look, has no lines running up to it.
-cv::Point2d outerShift(const StraightLines& lines, int spacing) {
+// Which way the grid should move by a whole line along one direction, from how many lines
+// continue over each of its stretches between crossing lines: counts[k + 1] for stretch k,
+// -1 .. 18, and -1 where the stretch lies off the photograph, which shows nothing there.
+double endShift(const std::array<int, kGridLines + 1>& counts) {
+    const int before = counts.front(), first = counts[1], last = counts[kLast], after = counts.back();
+    if (std::find(counts.begin(), counts.end(), -1) == counts.end()) {
+        // The lines run on past one outer line, which a comb settled one line off shows,
+        // while they stop short of the other. A board's edge, dark as a grid line may look,
+        // has no lines running up to it.
+        if (before > last && before > after) return -1.0;
+        if (after > first && after > before) return 1.0;
+        return 0.0;
+    }
+    // The photograph cuts the grid: judge each end by what shows of it, against the count
+    // of a stretch in the middle of what shows. Lines running on past an end call the grid
+    // on; an outer stretch with far fewer lines hangs off the board and calls it back.
+    std::vector<int> inside;
+    for (size_t k = 1; k < kGridLines; ++k) {
+        if (counts[k] >= 0) inside.push_back(counts[k]);
+    }
+    if (inside.empty()) return 0.0;
+    std::nth_element(inside.begin(), inside.begin() + static_cast<long>(inside.size() / 2), inside.end());
+    const int typical = inside[inside.size() / 2];
+    auto runsOn = [&](int beyond) { return beyond >= 0 && 2 * beyond > typical; };
+    auto hangsOff = [&](int outer) { return outer >= 0 && 2 * outer < typical; };
+    const bool back = runsOn(before) || hangsOff(last);
+    const bool on = runsOn(after) || hangsOff(first);
+    return back == on ? 0.0 : back ? -1.0 : 1.0;
+}
+
+// Whether most of one stretch between crossing lines lies in the photograph: a column
+// line's stretch runs down from row piece, a row line's across from column piece.
+bool stretchInPhoto(cv::Size size, const cv::Matx33d& gridToImage, bool column, int piece) {
+    const cv::Rect photo(0, 0, size.width, size.height);
+    int inside = 0;
+    for (int index = 0; index < kGridLines; ++index) {
+        const cv::Point2d middle = column ? cv::Point2d(index, piece + 0.5) : cv::Point2d(piece + 0.5, index);
+        if (photo.contains(apply(gridToImage, middle))) ++inside;
+    }
+    return 3 * inside >= 2 * kGridLines;
+}
+
+// Which way, by a whole line, the grid should move along each direction.
+cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
+    const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
     cv::Point2d shift(0, 0);
     for (bool column : {true, false}) {
         // Pieces of the column lines tell where the rows end, and the other way round.
-        const int before = stretchStrength(lines, column, -1, spacing);
-        const int first = stretchStrength(lines, column, 0, spacing);
-        const int last = stretchStrength(lines, column, kLast - 1, spacing);
-        const int after = stretchStrength(lines, column, kLast, spacing);
-        double move = 0.0;
-        if (before > last && before > after) move = -1.0;
-        else if (after > first && after > before) move = 1.0;
-        (column ? shift.y : shift.x) = move;
+        // Only the end stretches count while all of them show; the middle ones then do too.
+        const bool endsShow = stretchInPhoto(grey.size(), gridToImage, column, -1) &&
+                              stretchInPhoto(grey.size(), gridToImage, column, kLast);
+        std::array<int, kGridLines + 1> counts{};
+        for (int piece = -1; piece <= kLast; ++piece) {
+            const bool end = piece == -1 || piece == 0 || piece == kLast - 1 || piece == kLast;
+            if (endsShow && !end) continue;
+            counts[static_cast<size_t>(piece + 1)] =
+                endsShow || stretchInPhoto(grey.size(), gridToImage, column, piece) ? stretchStrength(lines, column, piece, spacing) : -1;
+        }
+        (column ? shift.y : shift.x) = endShift(counts);
     }
     return shift;
+}
+
+// Whether the lines of one direction are seen to stop at one end of the grid: the stretch
+// beyond its outer crossing line lies in the photograph, and hardly any line runs on over it.
+bool seenToStop(const cv::Mat& grey, const cv::Matx33d& gridToImage, const StraightLines& lines, bool column, int piece,
+                int spacing) {
+    return stretchInPhoto(grey.size(), gridToImage, column, piece) && 4 * stretchStrength(lines, column, piece, spacing) <= kGridLines;
+}
+
+// Whether the grid's place along each direction is seen: all its 19 lines show in the
+// photograph, or the board's lines stop at one of its ends, at least. A board cut by the
+// photograph on both sides shows no end, and a grid a line or two further on would fit it
+// as well.
+bool placeSeen(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
+    const cv::Rect photo(0, 0, grey.cols, grey.rows);
+    bool whole = true;
+    for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(kLast, 0), cv::Point2d(0, kLast), cv::Point2d(kLast, kLast)}) {
+        whole = whole && photo.contains(apply(gridToImage, corner));
+    }
+    if (whole) return true;
+    const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
+    for (bool column : {true, false}) {
+        if (!seenToStop(grey, gridToImage, lines, column, -1, spacing) && !seenToStop(grey, gridToImage, lines, column, kLast, spacing)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 struct Measured {
@@ -184,7 +255,7 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start,
     for (int step = 0;; ++step) {
         gridToImage = fittedToLines(grey, *gridToImage, options);
         if (!gridToImage) return std::nullopt;
-        const cv::Point2d shift = outerShift(straightenedLines(grey, *gridToImage, options.refineSpacing), options.refineSpacing);
+        const cv::Point2d shift = outerShift(grey, *gridToImage, options.refineSpacing);
         if (shift == cv::Point2d(0, 0)) break;
         // A grid whose lines still run on past its edge after this many moves is not the
         // board's, however many of its pieces lie on lines.
@@ -194,6 +265,7 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start,
     GridFit fit;
     fit.gridToImage = *gridToImage;
     fit.confidence = measureLines(grey, fit.gridToImage, options.refineSpacing).found;
+    fit.placeSeen = placeSeen(grey, fit.gridToImage, options.refineSpacing);
     return fit;
 }
 

@@ -4,13 +4,18 @@
 
 namespace kivo {
 
-std::optional<DetectedBoard> detectBoardOnLine(Document& document, int line, const DetectionOptions& options) {
+std::optional<BoardSearch> searchBoardOnLine(Document& document, int line, const DetectionOptions& options) {
     if (line < 0 || line >= document.imageList.count()) return std::nullopt;
     const std::optional<ImageEntry> entry = document.entryAt(line);
     if (!entry) return std::nullopt;
     const cv::Mat photo = document.photos.load(document.photoFolder, entry->fileName);
     if (photo.empty()) return std::nullopt;
-    return detectBoardCorners(photo, options);
+    return searchBoard(photo, options);
+}
+
+std::optional<DetectedBoard> detectBoardOnLine(Document& document, int line, const DetectionOptions& options) {
+    const std::optional<BoardSearch> search = searchBoardOnLine(document, line, options);
+    return search ? search->board : std::nullopt;
 }
 
 IppParams withCorners(const IppParams& before, const std::array<cv::Point2f, 4>& corners) {

@@ -9,6 +9,10 @@
 
 namespace kivo {
 
+// The search for the board on the photograph of line; nothing when the line or its
+// photograph cannot be read.
+std::optional<BoardSearch> searchBoardOnLine(Document& document, int line, const DetectionOptions& options = {});
+
 // The board on the photograph of line; nothing when the line or its photograph cannot be
 // read, or no board is found there.
 std::optional<DetectedBoard> detectBoardOnLine(Document& document, int line, const DetectionOptions& options = {});

@@ -50,7 +50,8 @@ bool proposeDetectedBaseIpp(Session& session) {
     const cv::Mat photo = session.document.photos.load(session.document.photoFolder, entry->fileName);
     if (photo.empty()) return false;
     const std::optional<DetectedBoard> board = detectBoardCorners(photo);
-    if (!board) return false;
+    // A board cut by the photograph has corners off it, which no IPP takes.
+    if (!board || board->cut.any()) return false;
     session.windows.show(BoardWindow::Current, boardWithGrid(photo, board->corners));
     if (!session.prompter.askYesNo("盤を検出しました。この四隅でベースIPPを設定しますか？")) {
         displayPosition(session, 1);

@@ -1,6 +1,7 @@
 #include "ipp_setup/corner_picking.h"
 
 #include "detection/board_detection.h"
+#include "detection/board_search_text.h"
 #include "detection/line_board.h"
 #include "ipp_setup/ipp_preview.h"
 #include "model/ipp_limits.h"
@@ -99,9 +100,15 @@ void CornerPicking::chooseZoom(float factor) {
 }
 
 void CornerPicking::detectCorners() {
-    const std::optional<DetectedBoard> board = detectBoardCorners(session_.ippEditing.photo);
+    const BoardSearch search = searchBoard(session_.ippEditing.photo);
+    const std::optional<DetectedBoard>& board = search.board;
     if (!board) {
-        session_.prompter.warn("盤を検出できませんでした");
+        session_.prompter.warn(noBoardMessage(search));
+        return;
+    }
+    // The corners are picked on the photograph: a cut board is for the user to frame again.
+    if (board->cut.any()) {
+        session_.prompter.warn(cutSidesNote(board->cut));
         return;
     }
     // An IPP being changed keeps the orientation it was set in.

@@ -151,18 +151,44 @@ TEST(CliTest, NoBoardFoundIsSaidAndChangesNothing) {
     for (const char* name : {"IMG_0001.jpg", "IMG_0002.jpg"}) cv::imwrite((scratch.path() / name).string(), table);
     const CliRun corners = kivoCli("corners " + (scratch.path() / "IMG_0001.jpg").string(), scratch);
     EXPECT_EQ(corners.status, 1);
-    EXPECT_EQ(corners.err, "kivo-cli: 盤を検出できませんでした\n");
+    EXPECT_EQ(corners.err, "kivo-cli: 盤を検出できませんでした (盤の線が見つかりません)\n");
     EXPECT_EQ(corners.out, "");
     ASSERT_EQ(kivoCli("new " + scratch.path().string(), scratch).status, 0);
     const std::filesystem::path project = scratch.path() / (scratch.path().filename().string() + ".kbq");
     const std::string before = readText(project);
     const CliRun ipp = kivoCli("ipp " + project.string() + " --detect", scratch);
     EXPECT_EQ(ipp.status, 1);
-    EXPECT_EQ(ipp.err, "kivo-cli: 盤を検出できませんでした\n");
+    EXPECT_EQ(ipp.err, "kivo-cli: 盤を検出できませんでした (盤の線が見つかりません)\n");
     EXPECT_EQ(readText(project), before);
     const CliRun automatic = kivoCli("auto " + scratch.path().string() + " --force", scratch);
     EXPECT_EQ(automatic.status, 1);
     EXPECT_NE(automatic.err.find("盤を検出できませんでした"), std::string::npos) << automatic.err;
+}
+
+TEST(CliTest, ABoardCutByThePhotographIsNamedByItsSide) {
+    // The board's bottom rows cut off by the frame; its top edge shows.
+    const TempFolder scratch("cli_cut_board");
+    const cv::Size size(1200, 900);
+    const render::RenderOptions options = render::defaultOptions(size, 4);
+    const cv::Mat photo = render::renderPhoto(render::emptyPosition(), options);
+    const float spacing = (options.corners[0].y - options.corners[1].y) / 18;
+    const int cut = static_cast<int>(options.corners[0].y - 2.5f * spacing);
+    cv::imwrite((scratch.path() / "IMG_0001.jpg").string(), photo.rowRange(0, cut));
+    const CliRun corners = kivoCli("corners " + (scratch.path() / "IMG_0001.jpg").string(), scratch);
+    ASSERT_EQ(corners.status, 0) << corners.err;
+    EXPECT_EQ(corners.err, "盤の下側が写真の外に切れています\n");
+    float x = 0, y = 0;
+    char comma = 0;
+    ASSERT_TRUE(std::istringstream(corners.out) >> x >> comma >> y) << corners.out;
+    EXPECT_GT(y, static_cast<float>(cut)) << "the bottom-left corner lies below the photograph";
+    // Corners off the photograph make no IPP: the project stays as it was.
+    ASSERT_EQ(kivoCli("new " + scratch.path().string(), scratch).status, 0);
+    const std::filesystem::path project = scratch.path() / (scratch.path().filename().string() + ".kbq");
+    const std::string before = readText(project);
+    const CliRun ipp = kivoCli("ipp " + project.string() + " --detect", scratch);
+    EXPECT_EQ(ipp.status, 1);
+    EXPECT_EQ(ipp.err, "kivo-cli: 盤の下側が写真の外に切れています\n");
+    EXPECT_EQ(readText(project), before);
 }
 
 TEST_F(CliGameTest, StepByStepWithRefusals) {

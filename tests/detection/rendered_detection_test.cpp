@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "detection/board_detection.h"
+#include "detection/board_search_text.h"
 #include "detection/corner_error.h"
 #include "render/board_renderer.h"
 
@@ -109,6 +110,70 @@ TEST(BoardDetectionTest, FindsNothingWhereOnlyOneWayOfLinesFits) {
     }
     const std::optional<DetectedBoard> board = detectBoardCorners(form);
     EXPECT_FALSE(board.has_value()) << "confidence " << board->confidence;
+}
+
+// The photograph cut 2.5 spacings inside the grid on one side: the board is found where it
+// is, its corners on that side off the photograph, and the side named.
+TEST(BoardDetectionTest, ABoardCutOnOneSideIsFoundAndTheSideNamed) {
+    render::RenderOptions options = render::defaultOptions(kPhoto, 12);
+    const cv::Mat photo = render::renderPhoto(edgeStones(), options);
+    const std::array<cv::Point2f, 4>& c = options.corners;  // bottom-left, top-left, top-right, bottom-right
+    const float spacing = static_cast<float>(cv::norm(c[2] - c[1]) / 18);
+    struct Cut {
+        const char* side;
+        cv::Rect kept;
+    };
+    const Cut cuts[] = {
+        {"左側", cv::Rect(static_cast<int>(std::max(c[0].x, c[1].x) + 2.5f * spacing), 0, 0, kPhoto.height)},
+        {"上側", cv::Rect(0, static_cast<int>(std::max(c[1].y, c[2].y) + 2.5f * spacing), kPhoto.width, 0)},
+        {"右側", cv::Rect(0, 0, static_cast<int>(std::min(c[2].x, c[3].x) - 2.5f * spacing), kPhoto.height)},
+        {"下側", cv::Rect(0, 0, kPhoto.width, static_cast<int>(std::min(c[0].y, c[3].y) - 2.5f * spacing))},
+    };
+    for (Cut cut : cuts) {
+        if (cut.kept.width == 0) cut.kept.width = kPhoto.width - cut.kept.x;
+        if (cut.kept.height == 0) cut.kept.height = kPhoto.height - cut.kept.y;
+        const BoardSearch search = searchBoard(photo(cut.kept));
+        ASSERT_TRUE(search.board.has_value()) << cut.side << ": " << noBoardMessage(search);
+        EXPECT_EQ(cutSidesNote(search.board->cut), std::string("盤の") + cut.side + "が写真の外に切れています");
+        std::array<cv::Point2f, 4> truth = c;
+        for (cv::Point2f& corner : truth) corner -= cv::Point2f(cut.kept.tl());
+        EXPECT_LT(testing_support::worstCornerError(search.board->corners, truth), 0.25)
+            << cut.side << " " << cv::Mat(std::vector<cv::Point2f>(search.board->corners.begin(), search.board->corners.end())).t() << " truth " << cv::Mat(std::vector<cv::Point2f>(truth.begin(), truth.end())).t();
+    }
+}
+
+// Cut on both sides of one direction, no end of the board's lines shows: a grid a line or
+// two further on would fit as well, and none is reported.
+TEST(BoardDetectionTest, ABoardCutAcrossWithNoEndShowingIsNotReported) {
+    const cv::Size size(1200, 900);
+    render::RenderOptions options = render::defaultOptions(size, 4);
+    options.corners = render::framedCorners(render::Framing::Filling, size);
+    const cv::Mat photo = render::renderPhoto(render::emptyPosition(), options);
+    const float spacing = (options.corners[0].y - options.corners[1].y) / 18;
+    for (const float rowsCut : {2.5f, 3.5f}) {
+        const BoardSearch search = searchBoard(photo.rowRange(0, static_cast<int>(options.corners[0].y - rowsCut * spacing)));
+        EXPECT_FALSE(search.board.has_value()) << rowsCut << " rows cut: " << cv::Mat(std::vector<cv::Point2f>(search.board->corners.begin(), search.board->corners.end())).t();
+        EXPECT_EQ(search.reason, NoBoardReason::NoEnd) << noBoardMessage(search);
+    }
+}
+
+TEST(BoardSearchTextTest, SaysWhyAndWhichSides) {
+    CutSides two;
+    two.left = two.bottom = true;
+    EXPECT_EQ(cutSidesNote(two), "盤の左側と下側が写真の外に切れています");
+    EXPECT_EQ(cutSidesNote(CutSides{}), "");
+    BoardSearch search;
+    EXPECT_EQ(noBoardMessage(search), "盤を検出できませんでした (盤の線が見つかりません)");
+    search.reason = NoBoardReason::NoGrid;
+    EXPECT_EQ(noBoardMessage(search), "盤を検出できませんでした (19路の格子が見つかりません)");
+    search.reason = NoBoardReason::Doubtful;
+    search.doubtful = DetectedBoard{};
+    search.doubtful->confidence = 0.4249;
+    EXPECT_EQ(noBoardMessage(search), "盤を検出できませんでした (格子が確かではありません: 確かさ 0.42)");
+    search.reason = NoBoardReason::NoEnd;
+    search.doubtful->cut.top = true;
+    EXPECT_EQ(noBoardMessage(search),
+              "盤を検出できませんでした (盤の端が写っていないため、格子の位置が決まりません)。盤の上側が写真の外に切れています");
 }
 
 }  // namespace

@@ -98,7 +98,25 @@ TEST(BoardDetectionUiTest, NoBoardIsSaidAndTheCornersAreLeftToTheUser) {
     EXPECT_TRUE(f.prompter.texts().empty());  // nothing found, nothing proposed
 
     EXPECT_TRUE(detectInDialog(f).empty());
-    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"盤を検出できませんでした"});
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"盤を検出できませんでした (盤の線が見つかりません)"});
+    EXPECT_FALSE(f.session().document.ippTable.baseIsSet());
+}
+
+TEST(BoardDetectionUiTest, ABoardCutByThePhotographIsNamedAndLeftToTheUser) {
+    testing_support::FrameFixture f;
+    f.frame->show();
+    const std::filesystem::path photos = f.folder.path() / "cut";
+    std::filesystem::create_directories(photos);
+    const render::RenderOptions options = render::defaultOptions(kSize, 6);
+    const cv::Mat photo = render::renderPhoto(render::emptyPosition(), options);
+    const float spacing = (options.corners[0].y - options.corners[1].y) / 18;
+    cv::imwrite((photos / "IMG_0001.jpg").string(), photo.rowRange(0, static_cast<int>(options.corners[0].y - 2.5f * spacing)));
+    f.dialogs.answers.push_back(photos / "IMG_0001.jpg");
+    f.frame->document().newProject();
+    EXPECT_TRUE(f.prompter.texts().empty());  // corners off the photograph are not proposed
+
+    EXPECT_TRUE(detectInDialog(f).empty());
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"盤の下側が写真の外に切れています"});
     EXPECT_FALSE(f.session().document.ippTable.baseIsSet());
 }
 
