@@ -157,6 +157,55 @@ TEST(BoardDetectionTest, ABoardCutAcrossWithNoEndShowingIsNotReported) {
     }
 }
 
+// A board near the end of a game: three points in four hold a stone, either colour, in
+// runs as real walls and groups make them.
+render::Position denseBoard(std::uint64_t seed) {
+    render::Position position = render::emptyPosition();
+    cv::RNG rng(seed);
+    char colour = 'B';
+    for (int k = 0; k < render::kPoints; ++k) {
+        if (rng.uniform(0.0, 1.0) < 0.3) colour = colour == 'B' ? 'W' : 'B';
+        position[static_cast<size_t>(k)] = rng.uniform(0.0, 1.0) < 0.75 ? colour : '.';
+    }
+    return position;
+}
+
+struct LightCase {
+    const char* light;
+    render::Framing framing;
+};
+
+void PrintTo(const LightCase& c, std::ostream* out) { *out << c.light; }
+
+class ColouredLightTest : public testing::TestWithParam<LightCase> {};
+
+// A board on a table of its own wood, under white and coloured lamps: found where it is
+// from lightness and structure alone; near the end of a game, when too few lines show,
+// not found at all rather than found wrong.
+TEST_P(ColouredLightTest, ABoardOnItsOwnWoodIsFoundUnderAnyLamp) {
+    const LightCase& c = GetParam();
+    render::RenderOptions options = render::defaultOptions(kPhoto, 21);
+    options.corners = render::framedCorners(c.framing, kPhoto);
+    options.woodTable = true;
+    options.light = *render::lightNamed(c.light);
+    const BoardSearch played = searchBoard(render::renderPhoto(edgeStones(), options));
+    ASSERT_TRUE(played.board.has_value()) << noBoardMessage(played);
+    EXPECT_LT(testing_support::worstCornerError(played.board->corners, options.corners), 0.1);
+    EXPECT_FALSE(played.board->cut.any());
+    for (const std::uint64_t seed : {5u, 6u}) {
+        const BoardSearch dense = searchBoard(render::renderPhoto(denseBoard(seed), options));
+        if (dense.board) {
+            EXPECT_LT(testing_support::worstCornerError(dense.board->corners, options.corners), 0.25) << "seed " << seed;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lamps, ColouredLightTest,
+                         testing::Values(LightCase{"white", render::Framing::Centred}, LightCase{"blue", render::Framing::Centred},
+                                         LightCase{"green", render::Framing::Beside}, LightCase{"pink", render::Framing::Centred},
+                                         LightCase{"orange", render::Framing::Beside}),
+                         [](const testing::TestParamInfo<LightCase>& param) { return std::string(param.param.light); });
+
 TEST(BoardSearchTextTest, SaysWhyAndWhichSides) {
     CutSides two;
     two.left = two.bottom = true;
