@@ -100,7 +100,7 @@ Ridge ridgeAcross(const StraightLines& straight, bool column, double position, i
 // How many lines of one direction continue over one stretch between crossing lines, each
 // where the grid puts it: inside the grid they do, beyond its edge there is only wood, or
 // a carpet or a cloth whose dark specks stand out here and there but seldom in line.
-int stretchStrength(const StraightLines& lines, bool column, int piece, int spacing) {
+int linesContinuing(const StraightLines& lines, bool column, int piece, int spacing) {
     int continuing = 0;
     for (int index = 0; index < kGridLines; ++index) {
         const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
@@ -165,7 +165,7 @@ cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, int 
             const bool end = piece == -1 || piece == 0 || piece == kLast - 1 || piece == kLast;
             if (endsShow && !end) continue;
             counts[static_cast<size_t>(piece + 1)] =
-                endsShow || stretchInPhoto(grey.size(), gridToImage, column, piece) ? stretchStrength(lines, column, piece, spacing) : -1;
+                endsShow || stretchInPhoto(grey.size(), gridToImage, column, piece) ? linesContinuing(lines, column, piece, spacing) : -1;
         }
         (column ? shift.y : shift.x) = endShift(counts);
     }
@@ -176,7 +176,7 @@ cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, int 
 // beyond its outer crossing line lies in the photograph, and hardly any line runs on over it.
 bool seenToStop(const cv::Mat& grey, const cv::Matx33d& gridToImage, const StraightLines& lines, bool column, int piece,
                 int spacing) {
-    return stretchInPhoto(grey.size(), gridToImage, column, piece) && 4 * stretchStrength(lines, column, piece, spacing) <= kGridLines;
+    return stretchInPhoto(grey.size(), gridToImage, column, piece) && 4 * linesContinuing(lines, column, piece, spacing) <= kGridLines;
 }
 
 // Whether the grid's place along each direction is seen: all its 19 lines show in the
