@@ -189,10 +189,11 @@ DetectedBoard boardOf(const GridFit& fit, double detailScale, cv::Size size) {
         const cv::Vec3d p = fit.gridToImage * cv::Vec3d(gridCorners[k].x, gridCorners[k].y, 1.0);
         const cv::Point2f corner(static_cast<float>(p[0] / p[2] / detailScale), static_cast<float>(p[1] / p[2] / detailScale));
         board.corners[static_cast<size_t>(k)] = corner;
+        // Off the photograph as an IPP's corners are refused.
         board.cut.left |= corner.x < 0.0f;
         board.cut.top |= corner.y < 0.0f;
-        board.cut.right |= corner.x > static_cast<float>(size.width - 1);
-        board.cut.bottom |= corner.y > static_cast<float>(size.height - 1);
+        board.cut.right |= corner.x >= static_cast<float>(size.width);
+        board.cut.bottom |= corner.y >= static_cast<float>(size.height);
     }
     board.corners = pickingOrder(board.corners);
     return board;
