@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "detection/grid_comb.h"
+#include "detection/stone_discs.h"
 #include "detection/thin_lines.h"
 
 namespace kivo {
@@ -21,6 +22,7 @@ constexpr size_t kMinPieces = 8;  // line pieces found, at least, to fit a grid 
 constexpr double kRidgeContrast = 1.5;  // a line stands this many times over its surroundings
 constexpr double kRidgeFloor = 0.5;     // grey levels per pixel of piece a line is darker, at least
 constexpr double kInLine = 1.0 / 12;    // spacings a piece lies off its fitted line, at most, to continue it
+constexpr int kStonesBeyond = 6;        // stones on a line beyond the grid, at least, to call it on
 
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
     const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
@@ -28,9 +30,11 @@ cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
 }
 
 // The photograph straightened through the grid, spacing pixels per spacing, with the column
-// lines and the row lines as ridges; grid coordinate g lies at pixel (g + kMargin) * spacing.
+// lines and the row lines as ridges, and its stones; grid coordinate g lies at pixel
+// (g + kMargin) * spacing.
 struct StraightLines {
     cv::Mat columns, rows;
+    StoneDiscs stones;
     const cv::Mat& along(bool column) const { return column ? columns : rows; }
 };
 
@@ -41,7 +45,7 @@ StraightLines straightenedLines(const cv::Mat& grey, const cv::Matx33d& gridToIm
     cv::warpPerspective(grey, straight, cv::Mat(gridToImage * toGrid), cv::Size(side, side),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
     const int reach = std::max(2, spacing / 8);
-    return {thinDarkLines(straight, true, reach), thinDarkLines(straight, false, reach)};
+    return {thinDarkLines(straight, true, reach), thinDarkLines(straight, false, reach), StoneDiscs(straight, spacing)};
 }
 
 struct Ridge {
@@ -139,6 +143,38 @@ double endShift(const std::array<int, kGridLines + 1>& counts) {
     return back == on ? 0.0 : back ? -1.0 : 1.0;
 }
 
+// How many stones stand on one grid line: a row (across) or a column, -1 .. 19.
+int stonesAlong(const StraightLines& lines, bool row, int index, int spacing) {
+    int stones = 0;
+    for (int k = 0; k < kGridLines; ++k) {
+        const cv::Point2d grid = row ? cv::Point2d(k, index) : cv::Point2d(index, k);
+        if (lines.stones.at((grid + cv::Point2d(kMargin, kMargin)) * spacing)) ++stones;
+    }
+    return stones;
+}
+
+// The stones on the grid's outer lines across its rows (or its columns), and on the lines
+// beyond them. Where the board is full its lines hardly show, but its stones stand on the
+// board's intersections only.
+struct StoneEnds {
+    int before = 0, first = 0, last = 0, after = 0;
+
+    // Stones beyond one end, a third of a line and clearly more than on the outer line at
+    // the other end: the grid has slipped one line past the board's edge there.
+    static bool outnumber(int beyond, int outer) { return beyond >= kStonesBeyond && beyond > 2 * outer + 2; }
+    double shift() const {
+        const bool back = outnumber(before, last), on = outnumber(after, first);
+        return back == on ? 0.0 : back ? -1.0 : 1.0;
+    }
+    // Whether a move by a whole line would leave stones beyond the grid that call it back.
+    bool against(double move) const { return move > 0.0 ? outnumber(first, after) : move < 0.0 && outnumber(last, before); }
+};
+
+StoneEnds stoneEnds(const StraightLines& lines, bool row, int spacing) {
+    return {stonesAlong(lines, row, -1, spacing), stonesAlong(lines, row, 0, spacing), stonesAlong(lines, row, kLast, spacing),
+            stonesAlong(lines, row, kGridLines, spacing)};
+}
+
 // Whether most of one stretch between crossing lines lies in the photograph: a column
 // line's stretch runs down from row piece, a row line's across from column piece.
 bool stretchInPhoto(cv::Size size, const cv::Matx33d& gridToImage, bool column, int piece) {
@@ -167,7 +203,11 @@ cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, int 
             counts[static_cast<size_t>(piece + 1)] =
                 endsShow || stretchInPhoto(grey.size(), gridToImage, column, piece) ? linesContinuing(lines, column, piece, spacing) : -1;
         }
-        (column ? shift.y : shift.x) = endShift(counts);
+        // The lines decide unless the stones call their move back; where they show too
+        // little to decide, the stones do.
+        const double byLines = endShift(counts);
+        const StoneEnds stones = stoneEnds(lines, column, spacing);
+        (column ? shift.y : shift.x) = byLines != 0.0 && !stones.against(byLines) ? byLines : stones.shift();
     }
     return shift;
 }

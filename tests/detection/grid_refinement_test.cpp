@@ -76,5 +76,25 @@ TEST(GridRefinementTest, NothingSeemsToRunOnPastThePhotographsEdge) {
     }
 }
 
+TEST(GridRefinementTest, ACrowdedBoardIsNotTakenALineOff) {
+    // Three points in four hold a stone: few pieces of line show, and the board's dark side
+    // beyond its last row passes for one more line. The stones stand on the board's own
+    // intersections only, so a grid slipped one line past an edge is called back.
+    const cv::Size size(1600, 1200);
+    render::RenderOptions options = render::defaultOptions(size, 26);
+    options.corners = render::framedCorners(render::Framing::Centred, size);
+    options.woodTable = true;
+    cv::Mat grey;
+    cv::cvtColor(render::renderPhoto(render::crowdedPosition(5, 0.75), options), grey, cv::COLOR_BGR2GRAY);
+    const cv::Matx33d truth = trueGrid(options.corners);
+    for (const cv::Point2d offset : {cv::Point2d(0, 1), cv::Point2d(0, -1), cv::Point2d(1, 0), cv::Point2d(-1, 0)}) {
+        const cv::Matx33d start = truth * cv::Matx33d(1, 0, offset.x, 0, 1, offset.y, 0, 0, 1);
+        const std::optional<GridFit> fit = refineGrid(grey, start, DetectionOptions{});
+        ASSERT_TRUE(fit.has_value()) << "started " << offset << " lines off";
+        EXPECT_LT(testing_support::worstCornerError(cornersOf(fit->gridToImage), options.corners), 0.25)
+            << "started " << offset << " lines off, confidence " << fit->confidence;
+    }
+}
+
 }  // namespace
 }  // namespace kivo

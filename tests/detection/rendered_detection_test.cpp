@@ -157,19 +157,6 @@ TEST(BoardDetectionTest, ABoardCutAcrossWithNoEndShowingIsNotReported) {
     }
 }
 
-// A board near the end of a game: three points in four hold a stone, either colour, in
-// runs as real walls and groups make them.
-render::Position denseBoard(std::uint64_t seed) {
-    render::Position position = render::emptyPosition();
-    cv::RNG rng(seed);
-    char colour = 'B';
-    for (int k = 0; k < render::kPoints; ++k) {
-        if (rng.uniform(0.0, 1.0) < 0.3) colour = colour == 'B' ? 'W' : 'B';
-        position[static_cast<size_t>(k)] = rng.uniform(0.0, 1.0) < 0.75 ? colour : '.';
-    }
-    return position;
-}
-
 struct LightCase {
     const char* light;
     render::Framing framing;
@@ -193,7 +180,7 @@ TEST_P(ColouredLightTest, ABoardOnItsOwnWoodIsFoundUnderAnyLamp) {
     EXPECT_LT(testing_support::worstCornerError(played.board->corners, options.corners), 0.1);
     EXPECT_FALSE(played.board->cut.any());
     for (const std::uint64_t seed : {5u, 6u}) {
-        const BoardSearch dense = searchBoard(render::renderPhoto(denseBoard(seed), options));
+        const BoardSearch dense = searchBoard(render::renderPhoto(render::crowdedPosition(seed, 0.75), options));
         if (dense.board) {
             EXPECT_LT(testing_support::worstCornerError(dense.board->corners, options.corners), 0.25) << "seed " << seed;
         }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 namespace kivo::render {
 
 namespace {
@@ -57,6 +59,17 @@ int removeIfDead(Position& position, int index) {
 Position emptyPosition() {
     Position position;
     position.fill('.');
+    return position;
+}
+
+Position crowdedPosition(std::uint64_t seed, double fill) {
+    Position position = emptyPosition();
+    cv::RNG rng(seed);
+    char colour = 'B';
+    for (char& point : position) {
+        if (rng.uniform(0.0, 1.0) < 0.3) colour = colour == 'B' ? 'W' : 'B';
+        point = rng.uniform(0.0, 1.0) < fill ? colour : '.';
+    }
     return position;
 }
 

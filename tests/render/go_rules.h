@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace kivo::render {
@@ -14,6 +15,10 @@ constexpr int kPoints = kSize * kSize;
 using Position = std::array<char, kPoints>;
 
 Position emptyPosition();
+
+// A board near the end of a game: about fill of the points hold a stone, either colour,
+// in runs as real walls and groups make them. The same seed gives the same board.
+Position crowdedPosition(std::uint64_t seed, double fill);
 
 // Plays colour ('B' or 'W') at index and removes captured stones (and the mover's own
 // stones on a suicide, as some rules allow). Returns the number of stones removed. A move

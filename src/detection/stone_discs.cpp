@@ -1,0 +1,67 @@
+#include "detection/stone_discs.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+namespace kivo {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kCoreRadius = 0.2;    // spacings: the middle of a stone, inside any lean
+constexpr double kRimRadius = 0.3;     // spacings: still on the stone, short of its edge
+constexpr int kRimPoints = 8;
+constexpr double kMinContrast = 20.0;  // grey levels between a stone and the wood, at least
+constexpr double kEvenness = 0.5;      // of that contrast, the most the disc or the wood may vary
+constexpr double kLeanReach = 0.25;    // spacings a stone's top is sought from its intersection
+constexpr int kLeanSteps = 2;          // on each side, in each direction
+
+}  // namespace
+
+StoneDiscs::StoneDiscs(const cv::Mat& straight, int spacing) : size_(straight.size()), spacing_(spacing) {
+    cv::integral(straight, sums_, CV_64F);
+}
+
+double StoneDiscs::meanAround(cv::Point2d centre, int radius) const {
+    const int x = static_cast<int>(std::lround(centre.x)), y = static_cast<int>(std::lround(centre.y));
+    if (x - radius < 0 || y - radius < 0 || x + radius >= size_.width || y + radius >= size_.height) return -1.0;
+    const int x0 = x - radius, y0 = y - radius, x1 = x + radius + 1, y1 = y + radius + 1;
+    const double sum = sums_.at<double>(y1, x1) - sums_.at<double>(y0, x1) - sums_.at<double>(y1, x0) + sums_.at<double>(y0, x0);
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+bool StoneDiscs::centredAt(cv::Point2d centre) const {
+    const double core = meanAround(centre, std::max(1, static_cast<int>(kCoreRadius * spacing_)));
+    if (core < 0.0) return false;
+    std::array<double, 4> wood{};
+    for (int k = 0; k < 4; ++k) {
+        const cv::Point2d square((k % 2 == 0 ? -0.5 : 0.5) * spacing_, (k < 2 ? -0.5 : 0.5) * spacing_);
+        wood[static_cast<size_t>(k)] = meanAround(centre + square, 1);
+        if (wood[static_cast<size_t>(k)] < 0.0) return false;
+    }
+    std::sort(wood.begin(), wood.end());
+    const double contrast = std::abs(core - (wood[1] + wood[2]) / 2.0);
+    if (contrast < kMinContrast || wood[3] - wood[0] > kEvenness * contrast) return false;
+    // Grid lines crossing here darken the middle too, but not a ring around it evenly.
+    for (int k = 0; k < kRimPoints; ++k) {
+        const double angle = 2.0 * kPi * k / kRimPoints;
+        const cv::Point2d rim(std::cos(angle) * kRimRadius * spacing_, std::sin(angle) * kRimRadius * spacing_);
+        if (std::abs(meanAround(centre + rim, 1) - core) > kEvenness * contrast) return false;
+    }
+    return true;
+}
+
+bool StoneDiscs::at(cv::Point2d centre) const {
+    const double step = kLeanReach * spacing_ / kLeanSteps;
+    for (int dy = -kLeanSteps; dy <= kLeanSteps; ++dy) {
+        for (int dx = -kLeanSteps; dx <= kLeanSteps; ++dx) {
+            if (centredAt(centre + cv::Point2d(dx * step, dy * step))) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace kivo
