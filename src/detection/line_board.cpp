@@ -13,11 +13,6 @@ std::optional<BoardSearch> searchBoardOnLine(Document& document, int line, const
     return searchBoard(photo, options);
 }
 
-std::optional<DetectedBoard> detectBoardOnLine(Document& document, int line, const DetectionOptions& options) {
-    const std::optional<BoardSearch> search = searchBoardOnLine(document, line, options);
-    return search ? search->board : std::nullopt;
-}
-
 IppParams withCorners(const IppParams& before, const std::array<cv::Point2f, 4>& corners) {
     IppParams ipp;
     before.copyInto(ipp);

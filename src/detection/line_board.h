@@ -13,10 +13,6 @@ namespace kivo {
 // photograph cannot be read.
 std::optional<BoardSearch> searchBoardOnLine(Document& document, int line, const DetectionOptions& options = {});
 
-// The board on the photograph of line; nothing when the line or its photograph cannot be
-// read, or no board is found there.
-std::optional<DetectedBoard> detectBoardOnLine(Document& document, int line, const DetectionOptions& options = {});
-
 // An IPP like before (thresholds, gamma, grid offsets and widths) on new corners.
 IppParams withCorners(const IppParams& before, const std::array<cv::Point2f, 4>& corners);
 

@@ -1,6 +1,7 @@
 #include "recording/camera_following.h"
 
 #include "analysis/board_image.h"
+#include "detection/board_search_text.h"
 #include "detection/line_board.h"
 #include "ipp_setup/ipp_commands.h"
 
@@ -25,7 +26,10 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
     // leaves each one off the last one's grid. The move counts from the first photograph of
     // a run off the lines, which a hand may have hidden too much of to find the board on.
     const int from = watch_.offGridSince().value_or(line);
-    if (const std::optional<DetectedBoard> board = detectBoardOnLine(document_, line)) {
+    const std::optional<BoardSearch> search = searchBoardOnLine(document_, line);
+    const std::optional<DetectedBoard> found = search ? search->board : std::nullopt;
+    // An IPP's corners lie on the photograph: a board the camera now cuts cannot be read.
+    if (const std::optional<DetectedBoard> board = found && !found->cut.any() ? found : std::nullopt) {
         watch_.restart();
         const std::array<cv::Point2f, 4> corners = inRoundOf(board->corners, ipp.corners);
         // Found where it was: the grid was hidden, not moved.
@@ -36,7 +40,7 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
         if (!now || *now < seekBelow || (fit.worstCorner && *now < *fit.worstCorner + kClearlyBetter)) {
             return std::nullopt;
         }
-        moves_.push_back({from, std::move(moved)});
+        moves_.push_back({from, std::move(moved), {}});
         current_ = &moves_.back();
         lost_ = false;
         return from;
@@ -44,7 +48,7 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
     if (!watch_.movedAt()) return std::nullopt;
     // Reported once; sought again on the next photograph off the grid.
     watch_.restart();
-    if (!lost_) moves_.push_back({from, std::nullopt});
+    if (!lost_) moves_.push_back({from, std::nullopt, found ? cutSidesNote(found->cut) : "盤を検出できませんでした"});
     lost_ = true;
     return std::nullopt;
 }
@@ -61,7 +65,7 @@ std::vector<std::pair<int, std::string>> CameraFollower::apply() {
     std::vector<std::pair<int, std::string>> reasons;
     for (const CameraMove& move : moves_) {
         if (!move.ipp) {
-            reasons.emplace_back(move.line, "カメラが動いた (盤を検出できませんでした)");
+            reasons.emplace_back(move.line, "カメラが動いた (" + move.whyNone + ")");
         } else if (!document_.startAdditionalIpp(move.line, *move.ipp)) {
             reasons.emplace_back(move.line, "カメラが動いた (IPPポイント数過多)");
         } else {

@@ -18,6 +18,7 @@ namespace kivo {
 struct CameraMove {
     int line = 0;                 // the first photograph the board had moved in
     std::optional<IppParams> ipp;  // on the corners found there; nothing when none were found
+    std::string whyNone;           // then why: no board, or one the photograph cuts
 };
 
 class CameraFollower {

@@ -162,6 +162,26 @@ TEST(RecordCliTest, AKnockedCameraIsFollowed) {
     EXPECT_EQ(project.find("=  IMG_"), project.rfind("=  IMG_"));  // one additional IPP only
 }
 
+// A camera knocked so that the board it filled now runs off two sides of the photograph:
+// an IPP's corners lie on the photograph, so none is made; the review list says which
+// sides cut the board.
+TEST(RecordCliTest, AKnockThatCutsTheBoardIsListedWithTheSidesCut) {
+    TempFolder scratch("record-knock-cut");
+    render::SeriesOptions options;
+    options.size = cv::Size(1000, 750);
+    options.seed = 3;
+    options.moveLimit = 24;
+    options.framing = render::Framing::Filling;
+    options.cameraKnockAfter = 12;
+    const FolderRecording recording = recordFolder("1987_cheong-suhyeon_kim-ilhwan.sgf", options, scratch);
+    size_t knocked = 0;
+    while (recording.frames[knocked].moveNumber <= options.cameraKnockAfter) ++knocked;
+    const std::string name = recording.frames[knocked].fileName;
+    EXPECT_NE(recording.review.find(name + "\tカメラが動いた (盤の上側と右側が写真の外に切れています)\n"), std::string::npos)
+        << recording.review;
+    EXPECT_EQ(readText(scratch.path() / "game" / "game.kbq").find("=  IMG_"), std::string::npos);
+}
+
 // A camera on a loose stand, moved a little between every photograph (shifted, turned,
 // zoomed by up to two thirds of a spacing): each photograph is read on its own corners.
 TEST(RecordCliTest, ACameraNudgedBetweenEveryPhotographIsFollowed) {
