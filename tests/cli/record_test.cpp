@@ -1,6 +1,7 @@
 // The automatic recording end to end through kivo-cli, on whole rendered games with every
 // hard case: hands and fingertips over the board, hands that stay, moves without a
 // photograph, captured stones taken off late, a knocked stone, repeats and drifting light.
+#include <algorithm>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,12 @@ FolderRecording recordFolder(const char* gameFile, const render::SeriesOptions& 
     return recording;
 }
 
+// The file name of the first photograph taken after move.
+std::string firstPhotoAfter(const std::vector<render::Frame>& frames, int move) {
+    const auto after = std::find_if(frames.begin(), frames.end(), [&](const render::Frame& frame) { return frame.moveNumber > move; });
+    return after == frames.end() ? std::string() : after->fileName;
+}
+
 // A camera beside the table, about 50 degrees up, with stones of real height whose tops
 // lean over the wood and the stones behind them; and the same seen by a webcam: 640x480,
 // soft focus, noise, auto exposure, strong JPEG. The board is found by itself.
@@ -153,9 +160,7 @@ TEST(RecordCliTest, AKnockedCameraIsFollowed) {
     EXPECT_EQ(score.silentErrors, 0) << score.firstSilent;
 
     // The first photograph after the knock begins the new IPP and is on the review list.
-    size_t knocked = 0;
-    while (frames[knocked].moveNumber <= options.cameraKnockAfter) ++knocked;
-    const std::string name = frames[knocked].fileName;
+    const std::string name = firstPhotoAfter(frames, options.cameraKnockAfter);
     EXPECT_NE(recording.review.find(name + "\tカメラが動いた\n"), std::string::npos) << recording.review;
     const std::string project = readText(scratch.path() / "game" / "game.kbq");
     EXPECT_NE(project.find("=  " + name), std::string::npos);
@@ -174,9 +179,7 @@ TEST(RecordCliTest, AKnockThatCutsTheBoardIsListedWithTheSidesCut) {
     options.framing = render::Framing::Filling;
     options.cameraKnockAfter = 12;
     const FolderRecording recording = recordFolder("1987_cheong-suhyeon_kim-ilhwan.sgf", options, scratch);
-    size_t knocked = 0;
-    while (recording.frames[knocked].moveNumber <= options.cameraKnockAfter) ++knocked;
-    const std::string name = recording.frames[knocked].fileName;
+    const std::string name = firstPhotoAfter(recording.frames, options.cameraKnockAfter);
     EXPECT_NE(recording.review.find(name + "\tカメラが動いた (盤の上側と右側が写真の外に切れています)\n"), std::string::npos)
         << recording.review;
     EXPECT_EQ(readText(scratch.path() / "game" / "game.kbq").find("=  IMG_"), std::string::npos);
