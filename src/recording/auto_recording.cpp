@@ -160,20 +160,25 @@ void takeHandicapFrom(Document& document, const std::array<Stone, kIntersections
     document.markModified();
 }
 
-void calibrateStretches(std::vector<PhotoObservation>& photos, const RecordingOptions& options) {
+// The cuts of each stretch, learnt from its photographs that show the board where the IPP
+// puts it: after a camera knock that could not be followed, the others show the table.
+void calibrateStretches(std::vector<PhotoObservation>& photos, const std::vector<std::optional<std::string>>& notSeen,
+                        const RecordingOptions& options) {
     size_t begin = 0;
     while (begin < photos.size()) {
         size_t end = begin + 1;
         while (end < photos.size() && !photos[end].stretchStart) ++end;
         std::vector<const BoardFeatures*> sample;
-        std::vector<size_t> readable;
+        std::vector<size_t> readable, seen;
         for (size_t i = begin; i < end; ++i) {
             if (photos[i].readable) readable.push_back(i);
+            if (photos[i].readable && !notSeen[i]) seen.push_back(i);
         }
+        const std::vector<size_t>& learnt = seen.empty() ? readable : seen;
         const size_t wanted = static_cast<size_t>(options.calibrationPhotos);
-        for (size_t k = 0; k < readable.size() && k < wanted; ++k) {
+        for (size_t k = 0; k < learnt.size() && k < wanted; ++k) {
             // Spread over the stretch: its early and its late positions both count.
-            sample.push_back(&photos[readable[k * readable.size() / std::min(readable.size(), wanted)]].features);
+            sample.push_back(&photos[learnt[k * learnt.size() / std::min(learnt.size(), wanted)]].features);
         }
         const ReadingCalibration calibration = calibrateReading(sample, options);
         for (size_t i : readable) photos[i].reading = readBoard(photos[i].features, calibration, options);
@@ -233,6 +238,13 @@ RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int fr
                 photos[static_cast<size_t>(*moved - from)].cameraMoved = true;
                 for (int k = *moved; k <= i; ++k) measureInto(k, lineAt(document, k));
             }
+            // Read with the IPP the board has left, they would show the table as a game.
+            if (const std::optional<int> lost = camera.lostSince()) {
+                for (int k = *lost; k <= i; ++k) {
+                    photos[static_cast<size_t>(k - from)].readable = false;
+                    if (!notSeen[static_cast<size_t>(k - from)]) notSeen[static_cast<size_t>(k - from)] = kReasonNoBoard;
+                }
+            }
         }
         if (progressLineDue(i - from + 1)) {
             host.appendProgress(printfFormat("読み取り %d/%d", i - from + 1, list.count() - from));
@@ -252,7 +264,7 @@ RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int fr
     // The wood above the run only counts when the run continues its stretch.
     FollowStart start = anchor.start;
     if (!photos.empty() && start.wood) photos.front().stretchStart = false;
-    calibrateStretches(photos, options);
+    calibrateStretches(photos, notSeen, options);
     const std::vector<FollowedPhoto> followed = followGame(photos, start, options);
 
     // Write the decisions back; an end marker above the run no longer ends the game.
@@ -297,13 +309,13 @@ RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int fr
             summary.review.push_back({i, fileName, kReasonNoIpp});
             continue;
         }
-        if (photo.decision == PhotoDecision::Unreadable) summary.unreadable.push_back(fileName);
         // A photograph left out in which no board was seen at all is said as that, in place of
         // what its change looked like, unless the line is on the list already (the camera moved
-        // there).
+        // there). One not read because the board had moved away is not unreadable.
         const std::optional<std::string>& missing = notSeen[static_cast<size_t>(i - from)];
+        if (photo.decision == PhotoDecision::Unreadable && !missing) summary.unreadable.push_back(fileName);
         const bool leftOut = photo.decision == PhotoDecision::Intrusion || photo.decision == PhotoDecision::Transient ||
-                             photo.decision == PhotoDecision::Unexplained;
+                             photo.decision == PhotoDecision::Unexplained || photo.decision == PhotoDecision::Unreadable;
         if (leftOut && missing) {
             if (std::none_of(summary.review.begin(), summary.review.end(), [i](const ReviewEntry& e) { return e.line == i; })) {
                 summary.review.push_back({i, fileName, *missing});

@@ -198,14 +198,19 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
             seenMiddle(toPhoto, cv::Point2f(left + static_cast<float>(col) * w, top + static_cast<float>(row) * h), spacing);
         const Patch patch = readPatch(board, grey, middle.x, middle.y, options.pointPatch * spacing, pixels);
         // The wood of the 4 x 4 square centres around the point: a stone set a little off
-        // its point may cover one of the nearest four, never most of sixteen.
+        // its point may cover one of the nearest four, never most of sixteen. Those off the
+        // photograph, where the board fills it, are left out.
         std::vector<float> light, saturation;
-        for (int r = std::max(row - 1, 0); r <= std::min(row + 2, kBoardLines); ++r) {
-            for (int c = std::max(col - 1, 0); c <= std::min(col + 2, kBoardLines); ++c) {
-                const WoodSample& wood = features.wood[static_cast<size_t>(r * (kBoardLines + 1) + c)];
-                light.push_back(wood.lightness);
-                saturation.push_back(wood.saturation);
+        for (const bool darkToo : {false, true}) {
+            for (int r = std::max(row - 1, 0); r <= std::min(row + 2, kBoardLines); ++r) {
+                for (int c = std::max(col - 1, 0); c <= std::min(col + 2, kBoardLines); ++c) {
+                    const WoodSample& wood = features.wood[static_cast<size_t>(r * (kBoardLines + 1) + c)];
+                    if (!darkToo && wood.lightness <= kDarkWood) continue;
+                    light.push_back(wood.lightness);
+                    saturation.push_back(wood.saturation);
+                }
             }
+            if (!light.empty()) break;
         }
         features.lightRatio[static_cast<size_t>(k)] = patch.lightness / std::max(median(light), 1.0f);
         features.saturationRatio[static_cast<size_t>(k)] =

@@ -17,6 +17,8 @@
 namespace kivo {
 
 constexpr int kWoodSamples = (kBoardLines + 1) * (kBoardLines + 1);
+// A wood sample darker than this is off the photograph or in deep shadow: it says nothing.
+constexpr float kDarkWood = 8.0f;
 
 // One wood sample: lightness 0..255 and saturation 0..1.
 struct WoodSample {

@@ -35,6 +35,10 @@ public:
     // have moved, the line from which the photographs must be read again with ippFor.
     std::optional<int> observe(int line, const GridFit& fit, const IppParams& ipp);
 
+    // The first line of a move after which the board was not found again: the photographs
+    // from it on show the board elsewhere than any IPP puts it.
+    std::optional<int> lostSince() const { return lost_ ? std::optional<int>(moves_.back().line) : std::nullopt; }
+
     // Writes the moves into the project: an additional IPP at each line, and the reason
     // for the review list per line (the line, then the reason).
     std::vector<std::pair<int, std::string>> apply();

@@ -13,8 +13,6 @@ namespace {
 
 using Wood = std::array<WoodSample, kWoodSamples>;
 
-// A wood sample darker than this is off the photograph or in deep shadow: it says nothing.
-constexpr float kDarkWood = 8.0f;
 constexpr Stone kColours[] = {Stone::Black, Stone::White};
 // The share of a lasting change of the wood that may drift from one photograph to the next.
 constexpr std::pair<size_t, size_t> kDriftedShare{1, 4};

@@ -169,7 +169,8 @@ TEST(RecordCliTest, AKnockedCameraIsFollowed) {
 
 // A camera knocked so that the board it filled now runs off two sides of the photograph:
 // an IPP's corners lie on the photograph, so none is made; the review list says which
-// sides cut the board.
+// sides cut the board. The photographs after it are not read as a game with the IPP the
+// board has left, and do not spoil how the ones before it read.
 TEST(RecordCliTest, AKnockThatCutsTheBoardIsListedWithTheSidesCut) {
     TempFolder scratch("record-knock-cut");
     render::SeriesOptions options;
@@ -183,6 +184,8 @@ TEST(RecordCliTest, AKnockThatCutsTheBoardIsListedWithTheSidesCut) {
     EXPECT_NE(recording.review.find(name + "\tカメラが動いた (盤の上側と右側が写真の外に切れています)\n"), std::string::npos)
         << recording.review;
     EXPECT_EQ(readText(scratch.path() / "game" / "game.kbq").find("=  IMG_"), std::string::npos);
+    EXPECT_EQ(recording.score.right, options.cameraKnockAfter);
+    EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
 }
 
 // A camera on a loose stand, moved a little between every photograph (shifted, turned,

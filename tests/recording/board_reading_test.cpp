@@ -118,5 +118,28 @@ TEST(BoardReadingTest, GreynessCountsOnlyWhereWhiteStonesAreGreyerThanTheWood) {
     }
 }
 
+// A board framed tightly: beyond its outer lines the photograph soon ends, and the wood
+// samples half a spacing out lie partly or wholly off it, black in the straightened board.
+// They tell nothing of the wood, and the corners read as what they are.
+TEST(BoardReadingTest, ABoardFillingThePhotographReadsToItsEdges) {
+    const cv::Size size(1000, 750);
+    render::RenderOptions options = render::defaultOptions(size, 3);
+    options.corners = render::framedCorners(render::Framing::Filling, size);
+    render::Position position = render::emptyPosition();
+    for (const auto& [index, colour] : {std::pair{1 * 19 + 18, 'B'}, std::pair{17 * 19 + 0, 'W'}, std::pair{18 * 19 + 9, 'B'},
+                                        std::pair{0 * 19 + 9, 'W'}, std::pair{9 * 19 + 9, 'B'}}) {
+        position[static_cast<size_t>(index)] = colour;
+    }
+    IppParams ipp;
+    ipp.setCorners(options.corners);
+    const RecordingOptions reading;
+    const BoardFeatures features = measureBoard(warpBoard(render::renderPhoto(position, options), ipp), ipp, reading);
+    const BoardReading read = readBoard(features, calibrateReading({&features}, reading), reading);
+    for (int k = 0; k < kIntersections; ++k) {
+        EXPECT_EQ(stoneLetter(read.stones[static_cast<size_t>(k)]), position[static_cast<size_t>(k)])
+            << "row " << k / 19 << " column " << k % 19;
+    }
+}
+
 }  // namespace
 }  // namespace kivo
