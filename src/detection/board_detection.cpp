@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "detection/crowded_combs.h"
 #include "detection/grid_comb.h"
 #include "detection/grid_refinement.h"
 #include "detection/line_segments.h"
@@ -159,10 +160,9 @@ std::optional<cv::Matx33d> roughGrid(const cv::Mat& detail, const cv::Matx33d& w
     cv::Mat straight;
     cv::warpPerspective(detail, straight, cv::Mat(straightToPixels), cv::Size(side, side), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                         cv::BORDER_REPLICATE);
-    const std::optional<std::pair<Comb, Comb>> combs = gridCombs(straight, options);
-    if (!combs) return std::nullopt;
-    const Comb& columnComb = combs->first;
-    const Comb& rowComb = combs->second;
+    const std::optional<std::pair<Comb, Comb>> found = gridCombs(straight, options);
+    if (!found) return std::nullopt;
+    const auto [columnComb, rowComb] = combsOnStones(straight, found->first, found->second);
     const cv::Matx33d gridToStraight(columnComb.spacing, 0, columnComb.first, 0, rowComb.spacing, rowComb.first, 0, 0, 1);
     return straightToPixels * gridToStraight;
 }

@@ -22,7 +22,7 @@ struct DetectedBoard {
     // bottom-left, top-left, top-right, bottom-right. Those of a cut board lie outside.
     std::array<cv::Point2f, 4> corners;
     // 0 .. 1: the share of the grid lines' pieces found where the grid puts them, of the
-    // direction with fewer.
+    // direction with fewer; pieces hidden between two stones do not count.
     double confidence = 0.0;
     CutSides cut;
 };

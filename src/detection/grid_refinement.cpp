@@ -45,7 +45,7 @@ StraightLines straightenedLines(const cv::Mat& grey, const cv::Matx33d& gridToIm
     cv::warpPerspective(grey, straight, cv::Mat(gridToImage * toGrid), cv::Size(side, side),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
     const int reach = std::max(2, spacing / 8);
-    return {thinDarkLines(straight, true, reach), thinDarkLines(straight, false, reach), StoneDiscs(straight, spacing)};
+    return {thinDarkLines(straight, true, reach), thinDarkLines(straight, false, reach), StoneDiscs(straight)};
 }
 
 struct Ridge {
@@ -148,7 +148,7 @@ int stonesAlong(const StraightLines& lines, bool row, int index, int spacing) {
     int stones = 0;
     for (int k = 0; k < kGridLines; ++k) {
         const cv::Point2d grid = row ? cv::Point2d(k, index) : cv::Point2d(index, k);
-        if (lines.stones.at((grid + cv::Point2d(kMargin, kMargin)) * spacing)) ++stones;
+        if (lines.stones.at((grid + cv::Point2d(kMargin, kMargin)) * spacing, spacing)) ++stones;
     }
     return stones;
 }
@@ -243,7 +243,9 @@ struct Measured {
     std::vector<cv::Point2f> gridPoints, imagePoints;
     // The share of the pieces with their line where the grid puts it, in the direction
     // that has fewer: a grid whose rows lie on the board's rows but whose columns are
-    // spaced wrong finds half its pieces, all in one direction.
+    // spaced wrong finds half its pieces, all in one direction. Pieces between two stones
+    // are hidden and do not count, down to a quarter of them counting: a crowded board
+    // shows few.
     double found = 0.0;
 };
 
@@ -251,14 +253,22 @@ struct Measured {
 // the photograph shows it.
 Measured measureLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
     const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
+    std::array<bool, kGridLines * kGridLines> stone{};
+    for (int k = 0; k < kGridLines * kGridLines; ++k) {
+        stone[static_cast<size_t>(k)] = lines.stones.at(cv::Point2d(k % kGridLines + kMargin, k / kGridLines + kMargin) * spacing, spacing);
+    }
+    auto stoneAt = [&](int column, int row) { return stone[static_cast<size_t>(row * kGridLines + column)]; };
     Measured measured;
     measured.found = 1.0;
     for (bool column : {true, false}) {
-        int found = 0;
+        int found = 0, hidden = 0;
         for (int index = 0; index < kGridLines; ++index) {
             for (int piece = 0; piece < kLast; ++piece) {
                 const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
-                if (!ridge.found) continue;
+                if (!ridge.found) {
+                    hidden += column ? stoneAt(index, piece) && stoneAt(index, piece + 1) : stoneAt(piece, index) && stoneAt(piece + 1, index);
+                    continue;
+                }
                 ++found;
                 const double across = index + ridge.offset / spacing;
                 const double along = piece + 0.5;
@@ -268,7 +278,8 @@ Measured measureLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, int s
                 measured.imagePoints.emplace_back(apply(gridToImage, seen));
             }
         }
-        measured.found = std::min(measured.found, static_cast<double>(found) / (kGridLines * kLast));
+        constexpr int kPieces = kGridLines * kLast;
+        measured.found = std::min(measured.found, static_cast<double>(found) / std::max(kPieces - hidden, kPieces / 4));
     }
     return measured;
 }

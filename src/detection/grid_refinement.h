@@ -13,7 +13,9 @@ namespace kivo {
 
 struct GridFit {
     cv::Matx33d gridToImage;  // grid intersection (column, row), 0 .. 18, to the grey image's pixels
-    double confidence = 0.0;  // the share of the grid line pieces found where the grid puts them, of the direction with fewer
+    // The share of the grid line pieces found where the grid puts them, of the direction with
+    // fewer; pieces hidden between two stones do not count.
+    double confidence = 0.0;
     bool placeSeen = true;    // the lines of each direction are seen to stop at one end of the grid, at least
 };
 

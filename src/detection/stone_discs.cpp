@@ -21,7 +21,7 @@ constexpr int kLeanSteps = 2;          // on each side, in each direction
 
 }  // namespace
 
-StoneDiscs::StoneDiscs(const cv::Mat& straight, int spacing) : size_(straight.size()), spacing_(spacing) {
+StoneDiscs::StoneDiscs(const cv::Mat& straight) : size_(straight.size()) {
     cv::integral(straight, sums_, CV_64F);
 }
 
@@ -33,12 +33,12 @@ double StoneDiscs::meanAround(cv::Point2d centre, int radius) const {
     return sum / ((x1 - x0) * (y1 - y0));
 }
 
-bool StoneDiscs::centredAt(cv::Point2d centre) const {
-    const double core = meanAround(centre, std::max(1, static_cast<int>(kCoreRadius * spacing_)));
+bool StoneDiscs::centredAt(cv::Point2d centre, double spacing) const {
+    const double core = meanAround(centre, std::max(1, static_cast<int>(kCoreRadius * spacing)));
     if (core < 0.0) return false;
     std::array<double, 4> wood{};
     for (int k = 0; k < 4; ++k) {
-        const cv::Point2d square((k % 2 == 0 ? -0.5 : 0.5) * spacing_, (k < 2 ? -0.5 : 0.5) * spacing_);
+        const cv::Point2d square((k % 2 == 0 ? -0.5 : 0.5) * spacing, (k < 2 ? -0.5 : 0.5) * spacing);
         wood[static_cast<size_t>(k)] = meanAround(centre + square, 1);
         if (wood[static_cast<size_t>(k)] < 0.0) return false;
     }
@@ -48,17 +48,17 @@ bool StoneDiscs::centredAt(cv::Point2d centre) const {
     // Grid lines crossing here darken the middle too, but not a ring around it evenly.
     for (int k = 0; k < kRimPoints; ++k) {
         const double angle = 2.0 * kPi * k / kRimPoints;
-        const cv::Point2d rim(std::cos(angle) * kRimRadius * spacing_, std::sin(angle) * kRimRadius * spacing_);
+        const cv::Point2d rim(std::cos(angle) * kRimRadius * spacing, std::sin(angle) * kRimRadius * spacing);
         if (std::abs(meanAround(centre + rim, 1) - core) > kEvenness * contrast) return false;
     }
     return true;
 }
 
-bool StoneDiscs::at(cv::Point2d centre) const {
-    const double step = kLeanReach * spacing_ / kLeanSteps;
+bool StoneDiscs::at(cv::Point2d centre, double spacing) const {
+    const double step = kLeanReach * spacing / kLeanSteps;
     for (int dy = -kLeanSteps; dy <= kLeanSteps; ++dy) {
         for (int dx = -kLeanSteps; dx <= kLeanSteps; ++dx) {
-            if (centredAt(centre + cv::Point2d(dx * step, dy * step))) return true;
+            if (centredAt(centre + cv::Point2d(dx * step, dy * step), spacing)) return true;
         }
     }
     return false;

@@ -9,20 +9,20 @@ namespace kivo {
 
 class StoneDiscs {
 public:
-    // straight: 8-bit grey, the board straightened with spacing pixels between lines.
-    StoneDiscs(const cv::Mat& straight, int spacing);
+    // straight: 8-bit grey, the board straightened so that its squares are square.
+    explicit StoneDiscs(const cv::Mat& straight);
 
-    // Whether a stone stands on the intersection at pixel centre. A stone's top leans away
-    // from a camera that is not straight above, so its disc is sought a little around it.
-    bool at(cv::Point2d centre) const;
+    // Whether a stone stands on the intersection at pixel centre, the lines spacing pixels
+    // apart. A stone's top leans away from a camera that is not straight above, so its disc
+    // is sought a little around it.
+    bool at(cv::Point2d centre, double spacing) const;
 
 private:
-    bool centredAt(cv::Point2d centre) const;
+    bool centredAt(cv::Point2d centre, double spacing) const;
     double meanAround(cv::Point2d centre, int radius) const;
 
     cv::Mat sums_;  // integral image
     cv::Size size_;
-    int spacing_;
 };
 
 }  // namespace kivo

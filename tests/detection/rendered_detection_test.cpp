@@ -167,8 +167,9 @@ void PrintTo(const LightCase& c, std::ostream* out) { *out << c.light; }
 class ColouredLightTest : public testing::TestWithParam<LightCase> {};
 
 // A board on a table of its own wood, under white and coloured lamps: found where it is
-// from lightness and structure alone; near the end of a game, when too few lines show,
-// not found at all rather than found wrong.
+// from lightness and structure alone; near the end of a game too, three points in four
+// holding a stone, when few pieces of line show and the crevices between the stones are
+// dark lines midway between the grid's.
 TEST_P(ColouredLightTest, ABoardOnItsOwnWoodIsFoundUnderAnyLamp) {
     const LightCase& c = GetParam();
     render::RenderOptions options = render::defaultOptions(kPhoto, 21);
@@ -180,16 +181,15 @@ TEST_P(ColouredLightTest, ABoardOnItsOwnWoodIsFoundUnderAnyLamp) {
     EXPECT_LT(testing_support::worstCornerError(played.board->corners, options.corners), 0.1);
     EXPECT_FALSE(played.board->cut.any());
     for (const std::uint64_t seed : {5u, 6u}) {
-        const BoardSearch dense = searchBoard(render::renderPhoto(render::crowdedPosition(seed, 0.75), options));
-        if (dense.board) {
-            EXPECT_LT(testing_support::worstCornerError(dense.board->corners, options.corners), 0.25) << "seed " << seed;
-        }
+        const BoardSearch crowded = searchBoard(render::renderPhoto(render::crowdedPosition(seed, 0.75), options));
+        ASSERT_TRUE(crowded.board.has_value()) << "seed " << seed << ": " << noBoardMessage(crowded);
+        EXPECT_LT(testing_support::worstCornerError(crowded.board->corners, options.corners), 0.25) << "seed " << seed;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lamps, ColouredLightTest,
                          testing::Values(LightCase{"white", render::Framing::Centred}, LightCase{"blue", render::Framing::Centred},
-                                         LightCase{"green", render::Framing::Beside}, LightCase{"pink", render::Framing::Centred},
+                                         LightCase{"green", render::Framing::Beside}, LightCase{"pink", render::Framing::Corner},
                                          LightCase{"orange", render::Framing::Beside}),
                          [](const testing::TestParamInfo<LightCase>& param) { return std::string(param.param.light); });
 

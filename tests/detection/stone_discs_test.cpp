@@ -34,7 +34,7 @@ cv::Mat drawnBoard(double lean) {
 
 TEST(StoneDiscsTest, StonesStandOnIntersectionsOnly) {
     for (const double lean : {0.0, 0.2}) {
-        const StoneDiscs discs(drawnBoard(lean), kSpacing);
+        const StoneDiscs discs(drawnBoard(lean));
         struct Case {
             cv::Point2d at;
             bool stone;
@@ -48,7 +48,7 @@ TEST(StoneDiscsTest, StonesStandOnIntersectionsOnly) {
             {intersection(3, 2), false, "an empty intersection beside the stones"},
             {intersection(3, kLines - 0.25), false, "the board's dark side"},
         };
-        for (const Case& c : cases) EXPECT_EQ(discs.at(c.at), c.stone) << c.what << ", lean " << lean;
+        for (const Case& c : cases) EXPECT_EQ(discs.at(c.at, kSpacing), c.stone) << c.what << ", lean " << lean;
     }
 }
 

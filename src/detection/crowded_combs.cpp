@@ -1,0 +1,57 @@
+#include "detection/crowded_combs.h"
+
+#include <algorithm>
+
+#include "detection/stone_discs.h"
+
+namespace kivo {
+
+namespace {
+
+// A doubled comb must place this many stones, at least, twice as many as the comb as found,
+// and three times as many as the comb on the other teeth, whose intersections are the
+// crevices' crossings: on a board with few stones the two are alike.
+constexpr int kFewStones = 20;
+
+// The comb as found (0), and at twice its spacing on its even (1) or its odd teeth (2).
+Comb choice(const Comb& comb, int which) {
+    Comb chosen = comb;
+    if (which == 0) return chosen;
+    chosen.spacing = 2.0 * comb.spacing;
+    if (which == 2) chosen.first = comb.first + comb.spacing;
+    return chosen;
+}
+
+int otherTeeth(int which) { return which == 0 ? 0 : 3 - which; }
+
+int stonesOn(const StoneDiscs& discs, const Comb& columns, const Comb& rows) {
+    const double spacing = (columns.spacing + rows.spacing) / 2.0;
+    int stones = 0;
+    for (int row = 0; row < kGridLines; ++row) {
+        for (int column = 0; column < kGridLines; ++column) {
+            stones += discs.at({columns.first + column * columns.spacing, rows.first + row * rows.spacing}, spacing);
+        }
+    }
+    return stones;
+}
+
+}  // namespace
+
+std::pair<Comb, Comb> combsOnStones(const cv::Mat& straight, const Comb& columns, const Comb& rows) {
+    const StoneDiscs discs(straight);
+    std::pair<Comb, Comb> best(columns, rows);
+    int most = std::max(kFewStones - 1, 2 * stonesOn(discs, columns, rows));
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) {
+            if (column == 0 && row == 0) continue;
+            const int stones = stonesOn(discs, choice(columns, column), choice(rows, row));
+            if (stones <= most) continue;
+            if (stones <= 3 * stonesOn(discs, choice(columns, otherTeeth(column)), choice(rows, otherTeeth(row)))) continue;
+            most = stones;
+            best = {choice(columns, column), choice(rows, row)};
+        }
+    }
+    return best;
+}
+
+}  // namespace kivo
