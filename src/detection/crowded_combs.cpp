@@ -29,7 +29,7 @@ int stonesOn(const StoneDiscs& discs, const Comb& columns, const Comb& rows) {
     int stones = 0;
     for (int row = 0; row < kGridLines; ++row) {
         for (int column = 0; column < kGridLines; ++column) {
-            stones += discs.at({columns.first + column * columns.spacing, rows.first + row * rows.spacing}, spacing);
+            stones += discs.at({columns.first + column * columns.spacing, rows.first + row * rows.spacing}, spacing).has_value();
         }
     }
     return stones;

@@ -23,6 +23,7 @@ constexpr double kRidgeContrast = 1.5;  // a line stands this many times over it
 constexpr double kRidgeFloor = 0.5;     // grey levels per pixel of piece a line is darker, at least
 constexpr double kInLine = 1.0 / 12;    // spacings a piece lies off its fitted line, at most, to continue it
 constexpr int kStonesBeyond = 6;        // stones on a line beyond the grid, at least, to call it on
+constexpr double kLeanAlike = 0.15;     // spacings a stone's lean may differ from most stones'
 
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
     const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
@@ -239,6 +240,29 @@ bool placeSeen(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing)
     return true;
 }
 
+// Which intersections hold a stone, row by row. Their tops lean alike, the same way and about
+// as far; a grid that lies off the board's, stretched or turned, finds stones near its
+// intersections too, but each off by as much as the grid is there.
+std::array<bool, kGridLines * kGridLines> stonesLeaningAlike(const StraightLines& lines, int spacing) {
+    std::array<std::optional<cv::Point2d>, kGridLines * kGridLines> lean;
+    std::vector<double> xs, ys;
+    for (int k = 0; k < kGridLines * kGridLines; ++k) {
+        lean[static_cast<size_t>(k)] = lines.stones.at(cv::Point2d(k % kGridLines + kMargin, k / kGridLines + kMargin) * spacing, spacing);
+        if (!lean[static_cast<size_t>(k)]) continue;
+        xs.push_back(lean[static_cast<size_t>(k)]->x);
+        ys.push_back(lean[static_cast<size_t>(k)]->y);
+    }
+    std::array<bool, kGridLines * kGridLines> stone{};
+    if (xs.empty()) return stone;
+    std::nth_element(xs.begin(), xs.begin() + static_cast<long>(xs.size() / 2), xs.end());
+    std::nth_element(ys.begin(), ys.begin() + static_cast<long>(ys.size() / 2), ys.end());
+    const cv::Point2d typical(xs[xs.size() / 2], ys[ys.size() / 2]);
+    for (size_t k = 0; k < stone.size(); ++k) {
+        stone[k] = lean[k] && std::abs(lean[k]->x - typical.x) <= kLeanAlike && std::abs(lean[k]->y - typical.y) <= kLeanAlike;
+    }
+    return stone;
+}
+
 struct Measured {
     std::vector<cv::Point2f> gridPoints, imagePoints;
     // The share of the pieces with their line where the grid puts it, in the direction
@@ -253,10 +277,7 @@ struct Measured {
 // the photograph shows it.
 Measured measureLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
     const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
-    std::array<bool, kGridLines * kGridLines> stone{};
-    for (int k = 0; k < kGridLines * kGridLines; ++k) {
-        stone[static_cast<size_t>(k)] = lines.stones.at(cv::Point2d(k % kGridLines + kMargin, k / kGridLines + kMargin) * spacing, spacing);
-    }
+    const std::array<bool, kGridLines * kGridLines> stone = stonesLeaningAlike(lines, spacing);
     auto stoneAt = [&](int column, int row) { return stone[static_cast<size_t>(row * kGridLines + column)]; };
     Measured measured;
     measured.found = 1.0;

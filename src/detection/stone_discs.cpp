@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -54,14 +55,21 @@ bool StoneDiscs::centredAt(cv::Point2d centre, double spacing) const {
     return true;
 }
 
-bool StoneDiscs::at(cv::Point2d centre, double spacing) const {
-    const double step = kLeanReach * spacing / kLeanSteps;
-    for (int dy = -kLeanSteps; dy <= kLeanSteps; ++dy) {
-        for (int dx = -kLeanSteps; dx <= kLeanSteps; ++dx) {
-            if (centredAt(centre + cv::Point2d(dx * step, dy * step), spacing)) return true;
+std::optional<cv::Point2d> StoneDiscs::at(cv::Point2d centre, double spacing) const {
+    static const std::vector<cv::Point2i> steps = [] {
+        std::vector<cv::Point2i> all;
+        for (int dy = -kLeanSteps; dy <= kLeanSteps; ++dy) {
+            for (int dx = -kLeanSteps; dx <= kLeanSteps; ++dx) all.emplace_back(dx, dy);
         }
+        std::stable_sort(all.begin(), all.end(), [](const cv::Point2i& a, const cv::Point2i& b) { return a.dot(a) < b.dot(b); });
+        return all;
+    }();
+    const double step = kLeanReach / kLeanSteps;
+    for (const cv::Point2i& s : steps) {
+        const cv::Point2d offset(s.x * step, s.y * step);
+        if (centredAt(centre + offset * spacing, spacing)) return offset;
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace kivo

@@ -3,6 +3,8 @@
 // around it stay uncovered even between touching stones, so they show the wood it stands on.
 #pragma once
 
+#include <optional>
+
 #include <opencv2/core.hpp>
 
 namespace kivo {
@@ -13,9 +15,10 @@ public:
     explicit StoneDiscs(const cv::Mat& straight);
 
     // Whether a stone stands on the intersection at pixel centre, the lines spacing pixels
-    // apart. A stone's top leans away from a camera that is not straight above, so its disc
-    // is sought a little around it.
-    bool at(cv::Point2d centre, double spacing) const;
+    // apart: where its disc lies from the intersection, in spacings, or nothing. A stone's top
+    // leans away from a camera that is not straight above, so its disc is sought a little
+    // around it, nearest first.
+    std::optional<cv::Point2d> at(cv::Point2d centre, double spacing) const;
 
 private:
     bool centredAt(cv::Point2d centre, double spacing) const;

@@ -193,6 +193,30 @@ INSTANTIATE_TEST_SUITE_P(Lamps, ColouredLightTest,
                                          LightCase{"orange", render::Framing::Beside}),
                          [](const testing::TestParamInfo<LightCase>& param) { return std::string(param.param.light); });
 
+// Boards fuller than a finished game, seen by a webcam: so few pieces of line show that the
+// board may not be found, but a grid stretched over the stones, near enough to each to find
+// a disc beside it, is not taken for the board.
+TEST(BoardDetectionTest, AnOvercrowdedBoardIsFoundRightOrNotAtAll) {
+    const cv::Size webcam(640, 480);
+    struct Case {
+        const char* light;
+        render::Framing framing;
+        std::uint64_t seed;
+    };
+    for (const Case& c : {Case{"blue", render::Framing::Beside, 6}, Case{"white", render::Framing::Corner, 5},
+                          Case{"orange", render::Framing::Centred, 7}}) {
+        render::RenderOptions options = render::defaultOptions(webcam, 21 + c.seed);
+        options.corners = render::framedCorners(c.framing, webcam);
+        options.woodTable = true;
+        options.light = *render::lightNamed(c.light);
+        const BoardSearch search = searchBoard(render::renderPhoto(render::crowdedPosition(c.seed, 0.85), options));
+        if (search.board) {
+            EXPECT_LT(testing_support::worstCornerError(search.board->corners, options.corners), 0.25)
+                << c.light << ", confidence " << search.board->confidence;
+        }
+    }
+}
+
 TEST(BoardSearchTextTest, SaysWhyAndWhichSides) {
     CutSides two;
     two.left = two.bottom = true;

@@ -48,7 +48,7 @@ TEST(StoneDiscsTest, StonesStandOnIntersectionsOnly) {
             {intersection(3, 2), false, "an empty intersection beside the stones"},
             {intersection(3, kLines - 0.25), false, "the board's dark side"},
         };
-        for (const Case& c : cases) EXPECT_EQ(discs.at(c.at, kSpacing), c.stone) << c.what << ", lean " << lean;
+        for (const Case& c : cases) EXPECT_EQ(discs.at(c.at, kSpacing).has_value(), c.stone) << c.what << ", lean " << lean;
     }
 }
 
