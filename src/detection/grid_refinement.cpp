@@ -31,11 +31,10 @@ cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
 }
 
 // The photograph straightened through the grid, spacing pixels per spacing, with the column
-// lines and the row lines as ridges, and its stones; grid coordinate g lies at pixel
-// (g + kMargin) * spacing.
+// lines and the row lines as ridges; grid coordinate g lies at pixel (g + kMargin) * spacing.
 struct StraightLines {
     cv::Mat columns, rows;
-    StoneDiscs stones;
+    cv::Mat grey;  // the straightened photograph itself, where stones are sought
     const cv::Mat& along(bool column) const { return column ? columns : rows; }
 };
 
@@ -46,7 +45,7 @@ StraightLines straightenedLines(const cv::Mat& grey, const cv::Matx33d& gridToIm
     cv::warpPerspective(grey, straight, cv::Mat(gridToImage * toGrid), cv::Size(side, side),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
     const int reach = std::max(2, spacing / 8);
-    return {thinDarkLines(straight, true, reach), thinDarkLines(straight, false, reach), StoneDiscs(straight)};
+    return {thinDarkLines(straight, true, reach), thinDarkLines(straight, false, reach), straight};
 }
 
 struct Ridge {
@@ -145,11 +144,11 @@ double endShift(const std::array<int, kGridLines + 1>& counts) {
 }
 
 // How many stones stand on one grid line: a row (across) or a column, -1 .. 19.
-int stonesAlong(const StraightLines& lines, bool row, int index, int spacing) {
+int stonesAlong(const StoneDiscs& discs, bool row, int index, int spacing) {
     int stones = 0;
     for (int k = 0; k < kGridLines; ++k) {
         const cv::Point2d grid = row ? cv::Point2d(k, index) : cv::Point2d(index, k);
-        if (lines.stones.at((grid + cv::Point2d(kMargin, kMargin)) * spacing, spacing)) ++stones;
+        if (discs.at((grid + cv::Point2d(kMargin, kMargin)) * spacing, spacing)) ++stones;
     }
     return stones;
 }
@@ -171,9 +170,9 @@ struct StoneEnds {
     bool against(double move) const { return move > 0.0 ? outnumber(first, after) : move < 0.0 && outnumber(last, before); }
 };
 
-StoneEnds stoneEnds(const StraightLines& lines, bool row, int spacing) {
-    return {stonesAlong(lines, row, -1, spacing), stonesAlong(lines, row, 0, spacing), stonesAlong(lines, row, kLast, spacing),
-            stonesAlong(lines, row, kGridLines, spacing)};
+StoneEnds stoneEnds(const StoneDiscs& discs, bool row, int spacing) {
+    return {stonesAlong(discs, row, -1, spacing), stonesAlong(discs, row, 0, spacing), stonesAlong(discs, row, kLast, spacing),
+            stonesAlong(discs, row, kGridLines, spacing)};
 }
 
 // Whether most of one stretch between crossing lines lies in the photograph: a column
@@ -191,6 +190,7 @@ bool stretchInPhoto(cv::Size size, const cv::Matx33d& gridToImage, bool column, 
 // Which way, by a whole line, the grid should move along each direction.
 cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
     const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
+    const StoneDiscs discs(lines.grey);
     cv::Point2d shift(0, 0);
     for (bool column : {true, false}) {
         // Pieces of the column lines tell where the rows end, and the other way round.
@@ -207,7 +207,7 @@ cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, int 
         // The lines decide unless the stones call their move back; where they show too
         // little to decide, the stones do.
         const double byLines = endShift(counts);
-        const StoneEnds stones = stoneEnds(lines, column, spacing);
+        const StoneEnds stones = stoneEnds(discs, column, spacing);
         (column ? shift.y : shift.x) = byLines != 0.0 && !stones.against(byLines) ? byLines : stones.shift();
     }
     return shift;
@@ -244,10 +244,11 @@ bool placeSeen(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing)
 // as far; a grid that lies off the board's, stretched or turned, finds stones near its
 // intersections too, but each off by as much as the grid is there.
 std::array<bool, kGridLines * kGridLines> stonesLeaningAlike(const StraightLines& lines, int spacing) {
+    const StoneDiscs discs(lines.grey);
     std::array<std::optional<cv::Point2d>, kGridLines * kGridLines> lean;
     std::vector<double> xs, ys;
     for (int k = 0; k < kGridLines * kGridLines; ++k) {
-        lean[static_cast<size_t>(k)] = lines.stones.at(cv::Point2d(k % kGridLines + kMargin, k / kGridLines + kMargin) * spacing, spacing);
+        lean[static_cast<size_t>(k)] = discs.at(cv::Point2d(k % kGridLines + kMargin, k / kGridLines + kMargin) * spacing, spacing);
         if (!lean[static_cast<size_t>(k)]) continue;
         xs.push_back(lean[static_cast<size_t>(k)]->x);
         ys.push_back(lean[static_cast<size_t>(k)]->y);
@@ -263,34 +264,31 @@ std::array<bool, kGridLines * kGridLines> stonesLeaningAlike(const StraightLines
     return stone;
 }
 
+// A piece of a grid line, from crossing line piece to the next.
+struct Piece {
+    bool column = false;
+    int index = 0, piece = 0;
+};
+
 struct Measured {
     std::vector<cv::Point2f> gridPoints, imagePoints;
-    // The share of the pieces with their line where the grid puts it, in the direction
-    // that has fewer: a grid whose rows lie on the board's rows but whose columns are
-    // spaced wrong finds half its pieces, all in one direction. Pieces between two stones
-    // are hidden and do not count, down to a quarter of them counting: a crowded board
-    // shows few.
-    double found = 0.0;
+    std::array<int, 2> found{};  // pieces found, of the row lines and of the column lines
+    std::vector<Piece> missing;
 };
 
 // Every piece of every grid line found again: where the grid puts its middle, and where
 // the photograph shows it.
-Measured measureLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
-    const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
-    const std::array<bool, kGridLines * kGridLines> stone = stonesLeaningAlike(lines, spacing);
-    auto stoneAt = [&](int column, int row) { return stone[static_cast<size_t>(row * kGridLines + column)]; };
+Measured measureLines(const StraightLines& lines, const cv::Matx33d& gridToImage, int spacing) {
     Measured measured;
-    measured.found = 1.0;
     for (bool column : {true, false}) {
-        int found = 0, hidden = 0;
         for (int index = 0; index < kGridLines; ++index) {
             for (int piece = 0; piece < kLast; ++piece) {
                 const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
                 if (!ridge.found) {
-                    hidden += column ? stoneAt(index, piece) && stoneAt(index, piece + 1) : stoneAt(piece, index) && stoneAt(piece + 1, index);
+                    measured.missing.push_back({column, index, piece});
                     continue;
                 }
-                ++found;
+                ++measured.found[column];
                 const double across = index + ridge.offset / spacing;
                 const double along = piece + 0.5;
                 const cv::Point2d seen = column ? cv::Point2d(across, along) : cv::Point2d(along, across);
@@ -299,16 +297,35 @@ Measured measureLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, int s
                 measured.imagePoints.emplace_back(apply(gridToImage, seen));
             }
         }
-        constexpr int kPieces = kGridLines * kLast;
-        measured.found = std::min(measured.found, static_cast<double>(found) / std::max(kPieces - hidden, kPieces / 4));
     }
     return measured;
+}
+
+// The share of the pieces with their line where the grid puts it, in the direction that has
+// fewer: a grid whose rows lie on the board's rows but whose columns are spaced wrong finds
+// half its pieces, all in one direction. Pieces between two stones are hidden and do not
+// count, down to a quarter of them counting: a crowded board shows few.
+double shareFound(const Measured& measured, const StraightLines& lines, int spacing) {
+    const std::array<bool, kGridLines * kGridLines> stone = stonesLeaningAlike(lines, spacing);
+    auto stoneAt = [&](int column, int row) { return stone[static_cast<size_t>(row * kGridLines + column)]; };
+    std::array<int, 2> hidden{};
+    for (const Piece& p : measured.missing) {
+        hidden[p.column] += p.column ? stoneAt(p.index, p.piece) && stoneAt(p.index, p.piece + 1)
+                                     : stoneAt(p.piece, p.index) && stoneAt(p.piece + 1, p.index);
+    }
+    constexpr int kPieces = kGridLines * kLast;
+    double share = 1.0;
+    for (const int column : {0, 1}) {
+        share = std::min(share, static_cast<double>(measured.found[column]) / std::max(kPieces - hidden[column], kPieces / 4));
+    }
+    return share;
 }
 
 // The grid moved onto the measured lines, a few rounds; nothing when too few are found.
 std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridToImage, const DetectionOptions& options) {
     for (int round = 0; round < options.refinements; ++round) {
-        const Measured measured = measureLines(grey, gridToImage, options.refineSpacing);
+        const Measured measured = measureLines(straightenedLines(grey, gridToImage, options.refineSpacing), gridToImage,
+                                               options.refineSpacing);
         if (measured.gridPoints.size() < kMinPieces) return std::nullopt;
         // Within a tenth of the grid's average spacing in the photograph.
         const double photoSpacing =
@@ -336,7 +353,8 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start,
     }
     GridFit fit;
     fit.gridToImage = *gridToImage;
-    fit.confidence = measureLines(grey, fit.gridToImage, options.refineSpacing).found;
+    const StraightLines lines = straightenedLines(grey, fit.gridToImage, options.refineSpacing);
+    fit.confidence = shareFound(measureLines(lines, fit.gridToImage, options.refineSpacing), lines, options.refineSpacing);
     fit.placeSeen = placeSeen(grey, fit.gridToImage, options.refineSpacing);
     return fit;
 }

@@ -29,9 +29,9 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
     const std::optional<BoardSearch> search = searchBoardOnLine(document_, line);
     const std::optional<DetectedBoard> found = search ? search->board : std::nullopt;
     // An IPP's corners lie on the photograph: a board the camera now cuts cannot be read.
-    if (const std::optional<DetectedBoard> board = found && !found->cut.any() ? found : std::nullopt) {
+    if (found && !found->cut.any()) {
         watch_.restart();
-        const std::array<cv::Point2f, 4> corners = inRoundOf(board->corners, ipp.corners);
+        const std::array<cv::Point2f, 4> corners = inRoundOf(found->corners, ipp.corners);
         // Found where it was: the grid was hidden, not moved.
         if (cornersMove(ipp.corners, corners) < minMove_) return std::nullopt;
         IppParams moved = withCorners(ipp, corners);
