@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -93,7 +94,7 @@ Ridge ridgeAcross(const StraightLines& straight, bool column, double position, i
             const int x = column ? across : along;
             const int y = column ? along : across;
             if (x < 0 || y < 0 || x >= lines.cols || y >= lines.rows) continue;
-            profile[static_cast<size_t>(k + reach)] += lines.at<float>(y, x);
+            profile[static_cast<size_t>(k + reach)] += lines.at<std::uint8_t>(y, x);
         }
     }
     Ridge ridge = ridgeIn(profile, std::max(1, spacing / 6), to - from);

@@ -23,15 +23,15 @@ constexpr int kLeanSteps = 2;          // on each side, in each direction
 }  // namespace
 
 StoneDiscs::StoneDiscs(const cv::Mat& straight) : size_(straight.size()) {
-    cv::integral(straight, sums_, CV_64F);
+    cv::integral(straight, sums_, CV_32S);
 }
 
 double StoneDiscs::meanAround(cv::Point2d centre, int radius) const {
     const int x = static_cast<int>(std::lround(centre.x)), y = static_cast<int>(std::lround(centre.y));
     if (x - radius < 0 || y - radius < 0 || x + radius >= size_.width || y + radius >= size_.height) return -1.0;
     const int x0 = x - radius, y0 = y - radius, x1 = x + radius + 1, y1 = y + radius + 1;
-    const double sum = sums_.at<double>(y1, x1) - sums_.at<double>(y0, x1) - sums_.at<double>(y1, x0) + sums_.at<double>(y0, x0);
-    return sum / ((x1 - x0) * (y1 - y0));
+    const int sum = sums_.at<int>(y1, x1) - sums_.at<int>(y0, x1) - sums_.at<int>(y1, x0) + sums_.at<int>(y0, x0);
+    return static_cast<double>(sum) / ((x1 - x0) * (y1 - y0));
 }
 
 bool StoneDiscs::centredAt(cv::Point2d centre, double spacing) const {
@@ -47,10 +47,16 @@ bool StoneDiscs::centredAt(cv::Point2d centre, double spacing) const {
     const double contrast = std::abs(core - (wood[1] + wood[2]) / 2.0);
     if (contrast < kMinContrast || wood[3] - wood[0] > kEvenness * contrast) return false;
     // Grid lines crossing here darken the middle too, but not a ring around it evenly.
-    for (int k = 0; k < kRimPoints; ++k) {
-        const double angle = 2.0 * kPi * k / kRimPoints;
-        const cv::Point2d rim(std::cos(angle) * kRimRadius * spacing, std::sin(angle) * kRimRadius * spacing);
-        if (std::abs(meanAround(centre + rim, 1) - core) > kEvenness * contrast) return false;
+    static const std::array<cv::Point2d, kRimPoints> ring = [] {
+        std::array<cv::Point2d, kRimPoints> points;
+        for (int k = 0; k < kRimPoints; ++k) {
+            const double angle = 2.0 * kPi * k / kRimPoints;
+            points[static_cast<size_t>(k)] = {std::cos(angle) * kRimRadius, std::sin(angle) * kRimRadius};
+        }
+        return points;
+    }();
+    for (const cv::Point2d& rim : ring) {
+        if (std::abs(meanAround(centre + rim * spacing, 1) - core) > kEvenness * contrast) return false;
     }
     return true;
 }

@@ -9,19 +9,17 @@ cv::Mat thinDarkLines(const cv::Mat& grey, bool vertical, int reach) {
     cv::GaussianBlur(grey, smooth, cv::Size(3, 3), 0);
     // The neighbours on either side are the same image seen shifted: views, not copies. The
     // border reach pixels wide has a neighbour on one side only and counts as nothing.
-    cv::Mat lines(grey.size(), CV_32F, cv::Scalar(0));
+    cv::Mat lines(grey.size(), CV_8U, cv::Scalar(0));
     const cv::Size inner = vertical ? cv::Size(grey.cols - 2 * reach, grey.rows) : cv::Size(grey.cols, grey.rows - 2 * reach);
     if (inner.width <= 0 || inner.height <= 0) return lines;
     const cv::Point step = vertical ? cv::Point(reach, 0) : cv::Point(0, reach);
     const cv::Mat before = smooth(cv::Rect(cv::Point(0, 0), inner));
     const cv::Mat middle = smooth(cv::Rect(step, inner));
     const cv::Mat after = smooth(cv::Rect(step * 2, inner));
-    cv::Mat beside;
-    cv::min(before, after, beside);
+    cv::Mat darker = lines(cv::Rect(step, inner));
+    cv::min(before, after, darker);
     // Saturating: where the middle is not darker the difference is 0.
-    cv::Mat darker;
-    cv::subtract(beside, middle, darker);
-    darker.convertTo(lines(cv::Rect(step, inner)), CV_32F);
+    cv::subtract(darker, middle, darker);
     return lines;
 }
 

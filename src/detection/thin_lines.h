@@ -7,7 +7,7 @@
 namespace kivo {
 
 // For lines running down the image (vertical) or across it; reach is the distance to the
-// neighbours, a little over half a line's width. A float image, 0 where nothing is darker.
+// neighbours, a little over half a line's width. An 8-bit image, 0 where nothing is darker.
 cv::Mat thinDarkLines(const cv::Mat& grey, bool vertical, int reach);
 
 }  // namespace kivo
