@@ -91,10 +91,11 @@ std::optional<std::pair<Comb, Comb>> gridCombs(const cv::Mat& straight, const De
 // A first grid from two line families: the plane is rectified so that the first family
 // runs along x and the second along y, equally spaced; the part the families cover is
 // straightened, and a comb fitted to its dark lines along each axis places the 19 lines.
-// Nothing when the families cannot be a grid. Families in working pixels, the grid in
-// detail pixels.
-std::optional<cv::Matx33d> roughGrid(const cv::Mat& detail, const cv::Matx33d& workingToDetail, const SegmentSet& set,
-                                     const LineFamily& rows, const LineFamily& columns, const DetectionOptions& options) {
+// When the stones call for combs at twice the spacing, the grid as the lines place it follows
+// that one: an empty board's squares can pass for stones too. Nothing when the families cannot
+// be a grid. Families in working pixels, the grids in detail pixels.
+std::vector<cv::Matx33d> roughGrids(const cv::Mat& detail, const cv::Matx33d& workingToDetail, const SegmentSet& set,
+                                    const LineFamily& rows, const LineFamily& columns, const DetectionOptions& options) {
     cv::Point2d centroid(0, 0);
     double total = 0.0;
     for (const LineFamily* family : {&rows, &columns}) {
@@ -107,7 +108,7 @@ std::optional<cv::Matx33d> roughGrid(const cv::Mat& detail, const cv::Matx33d& w
     centroid /= total;
     double between = std::abs(directionAt(rows.vanishingPoint, centroid) - directionAt(columns.vanishingPoint, centroid));
     between = std::min(between, 180.0 - between);
-    if (between < options.minFamilyAngle) return std::nullopt;
+    if (between < options.minFamilyAngle) return {};
 
     const cv::Vec3d rowPoint = set.frame.toCentred(rows.vanishingPoint);
     const cv::Vec3d columnPoint = set.frame.toCentred(columns.vanishingPoint);
@@ -148,7 +149,7 @@ std::optional<cv::Matx33d> roughGrid(const cv::Mat& detail, const cv::Matx33d& w
         rangeX = x;
         rangeY = y;
     }
-    if (!(rangeX[1] > rangeX[0]) || !(rangeY[1] > rangeY[0])) return std::nullopt;
+    if (!(rangeX[1] > rangeX[0]) || !(rangeY[1] > rangeY[0])) return {};
 
     const int side = options.roughSize;
     const double grow = 0.08;
@@ -161,10 +162,16 @@ std::optional<cv::Matx33d> roughGrid(const cv::Mat& detail, const cv::Matx33d& w
     cv::warpPerspective(detail, straight, cv::Mat(straightToPixels), cv::Size(side, side), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                         cv::BORDER_REPLICATE);
     const std::optional<std::pair<Comb, Comb>> found = gridCombs(straight, options);
-    if (!found) return std::nullopt;
-    const auto [columnComb, rowComb] = combsOnStones(straight, found->first, found->second);
-    const cv::Matx33d gridToStraight(columnComb.spacing, 0, columnComb.first, 0, rowComb.spacing, rowComb.first, 0, 0, 1);
-    return straightToPixels * gridToStraight;
+    if (!found) return {};
+    const auto [columnsOnStones, rowsOnStones] = combsOnStones(straight, found->first, found->second);
+    auto grid = [&](const Comb& columnComb, const Comb& rowComb) {
+        return straightToPixels * cv::Matx33d(columnComb.spacing, 0, columnComb.first, 0, rowComb.spacing, rowComb.first, 0, 0, 1);
+    };
+    std::vector<cv::Matx33d> grids{grid(columnsOnStones, rowsOnStones)};
+    if (columnsOnStones.spacing != found->first.spacing || rowsOnStones.spacing != found->second.spacing) {
+        grids.push_back(grid(found->first, found->second));
+    }
+    return grids;
 }
 
 // The corners in picking order: clockwise on the screen from the one furthest down and left.
@@ -221,12 +228,12 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     std::optional<GridFit> best, unplaced;
     for (size_t i = 0; i < families.size(); ++i) {
         for (size_t j = i + 1; j < families.size(); ++j) {
-            const std::optional<cv::Matx33d> rough = roughGrid(detail, workingToDetail, set, families[i], families[j], options);
-            if (!rough) continue;
-            const std::optional<GridFit> fit = refineGrid(detail, *rough, options);
-            if (!fit) continue;
-            std::optional<GridFit>& kept = fit->placeSeen ? best : unplaced;
-            if (!kept || fit->confidence > kept->confidence) kept = fit;
+            for (const cv::Matx33d& rough : roughGrids(detail, workingToDetail, set, families[i], families[j], options)) {
+                const std::optional<GridFit> fit = refineGrid(detail, rough, options);
+                if (!fit) continue;
+                std::optional<GridFit>& kept = fit->placeSeen ? best : unplaced;
+                if (!kept || fit->confidence > kept->confidence) kept = fit;
+            }
             // Families come strongest first, and the board's two are nearly always the first
             // pair: a clear grid there ends the search.
             if (best && best->confidence >= options.clearConfidence) break;

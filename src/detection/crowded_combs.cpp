@@ -8,9 +8,10 @@ namespace kivo {
 
 namespace {
 
-// A doubled comb must place this many stones, at least, twice as many as the comb as found,
-// and three times as many as the comb on the other teeth, whose intersections are the
-// crevices' crossings: on a board with few stones the two are alike.
+// A doubled comb must place this many stones, at least, half as many again as the comb as
+// found, and twice as many as the comb on the other teeth, whose intersections are the
+// crevices' crossings: on a board with few stones the two are alike. A comb at half the
+// spacing one way holds ten of the board's lines that way, and so more than half its stones.
 constexpr int kFewStones = 20;
 
 // The comb as found (0), and at twice its spacing on its even (1) or its odd teeth (2).
@@ -40,13 +41,13 @@ int stonesOn(const StoneDiscs& discs, const Comb& columns, const Comb& rows) {
 std::pair<Comb, Comb> combsOnStones(const cv::Mat& straight, const Comb& columns, const Comb& rows) {
     const StoneDiscs discs(straight);
     std::pair<Comb, Comb> best(columns, rows);
-    int most = std::max(kFewStones - 1, 2 * stonesOn(discs, columns, rows));
+    int most = std::max(kFewStones - 1, 3 * stonesOn(discs, columns, rows) / 2);
     for (int column = 0; column < 3; ++column) {
         for (int row = 0; row < 3; ++row) {
             if (column == 0 && row == 0) continue;
             const int stones = stonesOn(discs, choice(columns, column), choice(rows, row));
             if (stones <= most) continue;
-            if (stones <= 3 * stonesOn(discs, choice(columns, otherTeeth(column)), choice(rows, otherTeeth(row)))) continue;
+            if (stones <= 2 * stonesOn(discs, choice(columns, otherTeeth(column)), choice(rows, otherTeeth(row)))) continue;
             most = stones;
             best = {choice(columns, column), choice(rows, row)};
         }

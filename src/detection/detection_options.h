@@ -8,7 +8,7 @@ struct DetectionOptions {
     double minSegmentShare = 0.008;  // shortest edge segment kept, as a share of the working diagonal
     double segmentTolerance = 1.0;   // how far (px) a segment's end may lie off its line to a vanishing point
     int vanishingTrials = 500;       // random segment pairs tried per vanishing point
-    int vanishingCandidates = 4;     // line families looked for; the grid is sought among their pairs
+    int vanishingCandidates = 5;     // line families looked for; the grid is sought among their pairs
     double minFamilyAngle = 25.0;    // degrees between the two families of grid lines, at least
     double minSpacingShare = 1.0 / 40;  // grid spacing range, as shares of a family's spread
     double maxSpacingShare = 1.0 / 10;
