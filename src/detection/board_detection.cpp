@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "detection/both_ways.h"
 #include "detection/crowded_combs.h"
 #include "detection/grid_comb.h"
 #include "detection/grid_refinement.h"
@@ -23,11 +24,15 @@ constexpr int kCombPasses = 1;  // fits of each comb again over the other's span
 constexpr int kProfileBands = 6;
 constexpr int kSmallestSide = 64;  // pixels
 
-cv::Mat scaledGrey(const cv::Mat& photo, double scale) {
+cv::Mat greyOf(const cv::Mat& photo) {
     cv::Mat grey;
     if (photo.channels() == 3) cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
     else if (photo.channels() == 4) cv::cvtColor(photo, grey, cv::COLOR_BGRA2GRAY);
     else grey = photo;
+    return grey;
+}
+
+cv::Mat scaled(const cv::Mat& grey, double scale) {
     if (scale == 1.0) return grey;
     cv::Mat resized;
     cv::resize(grey, resized, cv::Size(), scale, scale, scale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
@@ -73,16 +78,19 @@ cv::Range combSpan(const Comb& comb, int size) {
 // The combs of the columns and the rows of a straightened image. Each is fitted again
 // over the other's span only, where the board is, so the table around it counts less.
 std::optional<std::pair<Comb, Comb>> gridCombs(const cv::Mat& straight, const DetectionOptions& options) {
-    const cv::Mat columnLines = thinDarkLines(straight, true, kLineReach);
-    const cv::Mat rowLines = thinDarkLines(straight, false, kLineReach);
-    const cv::Range whole(0, straight.rows);
-    std::optional<Comb> columns = fitComb(lineProfile(columnLines, 0, whole), options);
-    std::optional<Comb> rows = fitComb(lineProfile(rowLines, 1, whole), options);
+    cv::Mat columnLines, rowLines;
+    std::optional<Comb> columns, rows;
+    forBothWays([&](bool column) {
+        cv::Mat& lines = column ? columnLines : rowLines;
+        lines = thinDarkLines(straight, column, kLineReach);
+        (column ? columns : rows) = fitComb(lineProfile(lines, column ? 0 : 1, cv::Range(0, straight.rows)), options);
+    });
     for (int pass = 0; pass < kCombPasses && columns && rows; ++pass) {
-        const std::optional<Comb> narrowedColumns = fitComb(lineProfile(columnLines, 0, combSpan(*rows, straight.rows)), options);
-        const std::optional<Comb> narrowedRows = fitComb(lineProfile(rowLines, 1, combSpan(*columns, straight.cols)), options);
-        columns = narrowedColumns;
-        rows = narrowedRows;
+        const Comb acrossColumns = *rows, acrossRows = *columns;
+        forBothWays([&](bool column) {
+            (column ? columns : rows) = column ? fitComb(lineProfile(columnLines, 0, combSpan(acrossColumns, straight.rows)), options)
+                                               : fitComb(lineProfile(rowLines, 1, combSpan(acrossRows, straight.cols)), options);
+        });
     }
     if (!columns || !rows) return std::nullopt;
     return std::make_pair(*columns, *rows);
@@ -214,14 +222,15 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     if (photo.empty() || photo.depth() != CV_8U || std::min(photo.cols, photo.rows) < kSmallestSide) return search;
     // Small photographs are enlarged too: thin grid lines need a few pixels to show as edges.
     const double scale = options.workingSize / static_cast<double>(std::max(photo.cols, photo.rows));
-    const SegmentSet set = findSegments(scaledGrey(photo, scale), options);
+    const cv::Mat grey = greyOf(photo);
+    const SegmentSet set = findSegments(scaled(grey, scale), options);
     const std::vector<LineFamily> families = findLineFamilies(set, options);
     if (families.size() < 2) return search;
     search.reason = NoBoardReason::NoGrid;
     // The lines themselves are found at up to the detail size: large photographs shrink,
     // small ones stay as they are.
     const double detailScale = std::min(1.0, options.detailSize / static_cast<double>(std::max(photo.cols, photo.rows)));
-    const cv::Mat detail = scaledGrey(photo, detailScale);
+    const cv::Mat detail = scaled(grey, detailScale);
     const cv::Matx33d workingToDetail(detailScale / scale, 0, 0, 0, detailScale / scale, 0, 0, 0, 1);
 
     // The surest grid, and the surest one whose place the photograph does not show.

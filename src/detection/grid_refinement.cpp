@@ -8,6 +8,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "detection/both_ways.h"
 #include "detection/grid_comb.h"
 #include "detection/stone_discs.h"
 #include "detection/thin_lines.h"
@@ -46,7 +47,10 @@ StraightLines straightenedLines(const cv::Mat& grey, const cv::Matx33d& gridToIm
     cv::warpPerspective(grey, straight, cv::Mat(gridToImage * toGrid), cv::Size(side, side),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
     const int reach = std::max(2, spacing / 8);
-    return {thinDarkLines(straight, true, reach), thinDarkLines(straight, false, reach), straight};
+    StraightLines lines;
+    lines.grey = straight;
+    forBothWays([&](bool column) { (column ? lines.columns : lines.rows) = thinDarkLines(straight, column, reach); });
+    return lines;
 }
 
 struct Ridge {
