@@ -40,15 +40,19 @@ int stonesOn(const StoneDiscs& discs, const Comb& columns, const Comb& rows) {
 
 std::pair<Comb, Comb> combsOnStones(const cv::Mat& straight, const Comb& columns, const Comb& rows) {
     const StoneDiscs discs(straight);
+    // The stones each pair of choices places, counted once: [column choice][row choice].
+    int stones[3][3];
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) stones[column][row] = stonesOn(discs, choice(columns, column), choice(rows, row));
+    }
     std::pair<Comb, Comb> best(columns, rows);
-    int most = std::max(kFewStones - 1, 3 * stonesOn(discs, columns, rows) / 2);
+    int most = std::max(kFewStones - 1, 3 * stones[0][0] / 2);
     for (int column = 0; column < 3; ++column) {
         for (int row = 0; row < 3; ++row) {
             if (column == 0 && row == 0) continue;
-            const int stones = stonesOn(discs, choice(columns, column), choice(rows, row));
-            if (stones <= most) continue;
-            if (stones <= 2 * stonesOn(discs, choice(columns, otherTeeth(column)), choice(rows, otherTeeth(row)))) continue;
-            most = stones;
+            if (stones[column][row] <= most) continue;
+            if (stones[column][row] <= 2 * stones[otherTeeth(column)][otherTeeth(row)]) continue;
+            most = stones[column][row];
             best = {choice(columns, column), choice(rows, row)};
         }
     }
