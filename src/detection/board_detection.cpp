@@ -39,6 +39,15 @@ cv::Mat scaled(const cv::Mat& grey, double scale) {
     return resized;
 }
 
+// The photograph at the detail scale. Down to half its size a line stays dark in the pixels
+// nearest it when interpolated, at an eighth of the cost of averaging areas.
+cv::Mat detailOf(const cv::Mat& grey, double scale) {
+    if (scale <= 0.5 || scale == 1.0) return scaled(grey, scale);
+    cv::Mat resized;
+    cv::resize(grey, resized, cv::Size(), scale, scale, cv::INTER_LINEAR);
+    return resized;
+}
+
 // The direction of the lines through vp at point p, in degrees, 0 .. 180.
 double directionAt(const cv::Vec3d& vp, const cv::Point2d& p) {
     const cv::Point2d towards = std::abs(vp[2]) < 1e-12 ? cv::Point2d(vp[0], vp[1]) : cv::Point2d(vp[0] / vp[2], vp[1] / vp[2]) - p;
@@ -230,7 +239,7 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     // The lines themselves are found at up to the detail size: large photographs shrink,
     // small ones stay as they are.
     const double detailScale = std::min(1.0, options.detailSize / static_cast<double>(std::max(photo.cols, photo.rows)));
-    const cv::Mat detail = scaled(grey, detailScale);
+    const cv::Mat detail = detailOf(grey, detailScale);
     const cv::Matx33d workingToDetail(detailScale / scale, 0, 0, 0, detailScale / scale, 0, 0, 0, 1);
 
     // The surest grid, and the surest one whose place the photograph does not show.

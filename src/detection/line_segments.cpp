@@ -55,11 +55,14 @@ bool amidst(const LineFamily& family, const std::vector<Segment>& segments) {
 }  // namespace
 
 SegmentSet findSegments(const cv::Mat& grey, const DetectionOptions& options) {
-    const std::vector<cv::Vec4f> found = straightEdges(grey);
-    const double minLength = options.minSegmentShare * std::hypot(grey.cols, grey.rows);
+    return segmentSetOf(straightEdges(grey), grey.size(), options);
+}
+
+SegmentSet segmentSetOf(const std::vector<cv::Vec4f>& found, cv::Size size, const DetectionOptions& options) {
+    const double minLength = options.minSegmentShare * std::hypot(size.width, size.height);
     SegmentSet set;
-    set.frame.centre = {grey.cols / 2.0, grey.rows / 2.0};
-    set.frame.scale = std::hypot(grey.cols, grey.rows) / 2.0;
+    set.frame.centre = {size.width / 2.0, size.height / 2.0};
+    set.frame.scale = std::hypot(size.width, size.height) / 2.0;
     set.segments.reserve(found.size());
     for (const cv::Vec4f& f : found) {
         Segment s;

@@ -38,6 +38,8 @@ struct SegmentSet {
 };
 
 SegmentSet findSegments(const cv::Mat& grey, const DetectionOptions& options);
+// Segments given as x1, y1, x2, y2 on an image of size; the shortest are left out.
+SegmentSet segmentSetOf(const std::vector<cv::Vec4f>& found, cv::Size size, const DetectionOptions& options);
 
 // Whether the segment points at the homogeneous point vp (pixels), within tolerance pixels at its ends.
 bool pointsAt(const Segment& segment, const cv::Vec3d& vp, double tolerance);
