@@ -233,9 +233,10 @@ std::vector<cv::Vec4f> segmentsIn(EdgeField& field, int first, int last, size_t 
 
 std::vector<cv::Vec4f> straightEdges(const cv::Mat& grey) {
     CV_Assert(grey.type() == CV_8UC1);
+    // Blurred straight into floats: no copy of the whole image in floats first.
+    const cv::Mat kernel = cv::getGaussianKernel(7, kSmoothing, CV_32F);
     cv::Mat image;
-    grey.convertTo(image, CV_32F);
-    cv::GaussianBlur(image, image, cv::Size(7, 7), kSmoothing);
+    cv::sepFilter2D(grey, image, CV_32F, kernel, kernel, cv::Point(-1, -1), 0.0, cv::BORDER_REFLECT_101);
     cv::resize(image, image, cv::Size(), kShrink, kShrink, cv::INTER_LINEAR);
     if (image.cols < 3 || image.rows < 3) return {};
 
