@@ -87,18 +87,16 @@ cv::Range combSpan(const Comb& comb, int size) {
 // The combs of the columns and the rows of a straightened image. Each is fitted again
 // over the other's span only, where the board is, so the table around it counts less.
 std::optional<std::pair<Comb, Comb>> gridCombs(const cv::Mat& straight, const DetectionOptions& options) {
-    cv::Mat columnLines, rowLines;
+    const ThinLines lines = thinDarkLines(straight, kLineReach);
     std::optional<Comb> columns, rows;
     forBothWays([&](bool column) {
-        cv::Mat& lines = column ? columnLines : rowLines;
-        lines = thinDarkLines(straight, column, kLineReach);
-        (column ? columns : rows) = fitComb(lineProfile(lines, column ? 0 : 1, cv::Range(0, straight.rows)), options);
+        (column ? columns : rows) = fitComb(lineProfile(lines.along(column), column ? 0 : 1, cv::Range(0, straight.rows)), options);
     });
     for (int pass = 0; pass < kCombPasses && columns && rows; ++pass) {
         const Comb acrossColumns = *rows, acrossRows = *columns;
         forBothWays([&](bool column) {
-            (column ? columns : rows) = column ? fitComb(lineProfile(columnLines, 0, combSpan(acrossColumns, straight.rows)), options)
-                                               : fitComb(lineProfile(rowLines, 1, combSpan(acrossRows, straight.cols)), options);
+            (column ? columns : rows) = column ? fitComb(lineProfile(lines.columns, 0, combSpan(acrossColumns, straight.rows)), options)
+                                               : fitComb(lineProfile(lines.rows, 1, combSpan(acrossRows, straight.cols)), options);
         });
     }
     if (!columns || !rows) return std::nullopt;

@@ -8,7 +8,6 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "detection/both_ways.h"
 #include "detection/grid_comb.h"
 #include "detection/stone_discs.h"
 #include "detection/thin_lines.h"
@@ -34,10 +33,8 @@ cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
 
 // The photograph straightened through the grid, spacing pixels per spacing, with the column
 // lines and the row lines as ridges; grid coordinate g lies at pixel (g + kMargin) * spacing.
-struct StraightLines {
-    cv::Mat columns, rows;
+struct StraightLines : ThinLines {
     cv::Mat grey;  // the straightened photograph itself, where stones are sought
-    const cv::Mat& along(bool column) const { return column ? columns : rows; }
 };
 
 StraightLines straightenedLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
@@ -47,10 +44,7 @@ StraightLines straightenedLines(const cv::Mat& grey, const cv::Matx33d& gridToIm
     cv::warpPerspective(grey, straight, cv::Mat(gridToImage * toGrid), cv::Size(side, side),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
     const int reach = std::max(2, spacing / 8);
-    StraightLines lines;
-    lines.grey = straight;
-    forBothWays([&](bool column) { (column ? lines.columns : lines.rows) = thinDarkLines(straight, column, reach); });
-    return lines;
+    return {thinDarkLines(straight, reach), straight};
 }
 
 struct Ridge {

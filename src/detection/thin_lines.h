@@ -6,8 +6,15 @@
 
 namespace kivo {
 
-// For lines running down the image (vertical) or across it; reach is the distance to the
-// neighbours, a little over half a line's width. An 8-bit image, 0 where nothing is darker.
-cv::Mat thinDarkLines(const cv::Mat& grey, bool vertical, int reach);
+// The lines running down the image (columns) and across it (rows), each an 8-bit image, 0
+// where nothing is darker; reach is the distance to the neighbours, a little over half a
+// line's width.
+struct ThinLines {
+    cv::Mat columns, rows;
+
+    const cv::Mat& along(bool column) const { return column ? columns : rows; }
+};
+
+ThinLines thinDarkLines(const cv::Mat& grey, int reach);
 
 }  // namespace kivo
