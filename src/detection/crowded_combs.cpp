@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <opencv2/core/utility.hpp>
+
 #include "detection/stone_discs.h"
 
 namespace kivo {
@@ -40,11 +42,12 @@ int stonesOn(const StoneDiscs& discs, const Comb& columns, const Comb& rows) {
 
 std::pair<Comb, Comb> combsOnStones(const cv::Mat& straight, const Comb& columns, const Comb& rows) {
     const StoneDiscs discs(straight);
-    // The stones each pair of choices places, counted once: [column choice][row choice].
+    // The stones each pair of choices places, counted once: [column choice][row choice]. The
+    // nine counts are apart, and shared among the threads there are.
     int stones[3][3];
-    for (int column = 0; column < 3; ++column) {
-        for (int row = 0; row < 3; ++row) stones[column][row] = stonesOn(discs, choice(columns, column), choice(rows, row));
-    }
+    cv::parallel_for_(cv::Range(0, 9), [&](const cv::Range& range) {
+        for (int k = range.start; k < range.end; ++k) stones[k / 3][k % 3] = stonesOn(discs, choice(columns, k / 3), choice(rows, k % 3));
+    });
     std::pair<Comb, Comb> best(columns, rows);
     int most = std::max(kFewStones - 1, 3 * stones[0][0] / 2);
     for (int column = 0; column < 3; ++column) {

@@ -52,6 +52,56 @@ bool amidst(const LineFamily& family, const std::vector<Segment>& segments) {
     return left > few && right > few && above > few && below > few;
 }
 
+// The segments still free to join a family, longest first, laid out a quantity to an array:
+// the support of every trial point runs over all of them, and most trials fall short of the
+// best one long before the end.
+class FreeSegments {
+public:
+    FreeSegments(const std::vector<Segment>& segments, const std::vector<int>& free) {
+        std::vector<int> order = free;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return segments[static_cast<size_t>(a)].length > segments[static_cast<size_t>(b)].length; });
+        for (int i : order) {
+            const Segment& s = segments[static_cast<size_t>(i)];
+            const cv::Point2d middle = s.middle();
+            middleX_.push_back(middle.x);
+            middleY_.push_back(middle.y);
+            endX_.push_back(s.a.x);
+            endY_.push_back(s.a.y);
+            length_.push_back(s.length);
+        }
+        remaining_.assign(order.size() + 1, 0.0);
+        for (size_t k = order.size(); k-- > 0;) remaining_[k] = remaining_[k + 1] + length_[k];
+    }
+
+    // Whether the segments pointing at vp, as pointsAt judges each, are longer in sum than
+    // bound.
+    bool supportOver(const cv::Vec3d& vp, double tolerance, double bound) const {
+        constexpr size_t kLanes = 4;
+        constexpr size_t kBlock = 32;  // segments between looks at what is left
+        const double limit = tolerance * tolerance;
+        double sums[kLanes] = {};
+        const size_t count = length_.size();
+        for (size_t i = 0; i < count; i += kLanes) {
+            if (i % kBlock == 0 && (sums[0] + sums[1]) + (sums[2] + sums[3]) + remaining_[i] <= bound) return false;
+            for (size_t lane = 0; lane < kLanes && i + lane < count; ++lane) {
+                const size_t k = i + lane;
+                const double t0 = middleY_[k] * vp[2] - vp[1];
+                const double t1 = vp[0] - middleX_[k] * vp[2];
+                const double t2 = middleX_[k] * vp[1] - middleY_[k] * vp[0];
+                const double squaredNorm = t0 * t0 + t1 * t1;
+                const double off = t0 * endX_[k] + t1 * endY_[k] + t2;
+                sums[lane] += squaredNorm > 0.0 && off * off <= limit * squaredNorm ? length_[k] : 0.0;
+            }
+        }
+        return (sums[0] + sums[1]) + (sums[2] + sums[3]) > bound;
+    }
+
+private:
+    std::vector<double> middleX_, middleY_, endX_, endY_, length_;
+    std::vector<double> remaining_;  // the summed length from each segment on
+};
+
 }  // namespace
 
 SegmentSet findSegments(const cv::Mat& grey, const DetectionOptions& options) {
@@ -102,6 +152,7 @@ std::vector<LineFamily> findLineFamilies(const SegmentSet& set, const DetectionO
             cumulative.push_back(total);
         }
         if (free.size() < 4) break;
+        const FreeSegments longestFirst(segments, free);
         auto draw = [&]() {
             const double at = rng.uniform(0.0, total);
             const size_t k = static_cast<size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), at) - cumulative.begin());
@@ -131,12 +182,7 @@ std::vector<LineFamily> findLineFamilies(const SegmentSet& set, const DetectionO
             const cv::Vec3d centred = firstSegment.line.cross(segments[static_cast<size_t>(second)].line);
             if (cv::norm(centred) < 1e-12) continue;
             const cv::Vec3d vp = set.frame.toPixels(centred);
-            double support = 0.0;
-            for (int index : free) {
-                const Segment& s = segments[static_cast<size_t>(index)];
-                if (pointsAt(s, vp, options.segmentTolerance)) support += s.length;
-            }
-            if (support <= best.support) continue;
+            if (!longestFirst.supportOver(vp, options.segmentTolerance, best.support)) continue;
             LineFamily candidate = familyAt(vp);
             if (amidst(candidate, segments)) continue;
             best = std::move(candidate);
