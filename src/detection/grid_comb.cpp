@@ -14,6 +14,7 @@ constexpr double kCoarseSpacingStep = 1.005;
 constexpr double kCoarseOffsetShare = 0.1;
 constexpr double kFineSpacingStep = 1.001;
 constexpr double kFineOffsetStep = 0.5;
+constexpr double kRoundingMargin = 1e-9;  // of a score, more than running sums can round it by
 
 // Summed weight below a fractional bin, from the running sums of the histogram.
 double weightBelow(const std::vector<double>& runningSum, double bin) {
@@ -79,7 +80,7 @@ std::optional<Comb> fitComb(const std::vector<WeightedPosition>& positions, cons
     const double maxSpacing = kBinsPerSpread * options.maxSpacingShare;
     const int stepsPerSpacing = static_cast<int>(std::lround(1.0 / kCoarseOffsetShare));
     const int halfSpacing = stepsPerSpacing / 2;
-    std::vector<double> around, tooth;
+    std::vector<double> around, tooth, running;
     for (double spacing = minSpacing; spacing <= maxSpacing; spacing *= kCoarseSpacingStep) {
         const double step = spacing / stepsPerSpacing;
         const int places = static_cast<int>(static_cast<double>(binCount) / step);
@@ -92,7 +93,14 @@ std::optional<Comb> fitComb(const std::vector<WeightedPosition>& positions, cons
             const double* at = &around[static_cast<size_t>(m + halfSpacing)];
             tooth[static_cast<size_t>(m)] = signedRoot(at[0] - (at[-halfSpacing] + at[halfSpacing]) / 2);
         }
+        // The combs a whole spacing apart share 18 teeth: running sums along every tenth place
+        // rank them all at once, and the teeth of any that may beat the best are added up
+        // one by one, as that best was.
+        running.assign(static_cast<size_t>(places + stepsPerSpacing), 0.0);
+        for (int m = 0; m < places; ++m) running[static_cast<size_t>(m + stepsPerSpacing)] = running[static_cast<size_t>(m)] + tooth[static_cast<size_t>(m)];
         for (int j = 0; j < combs; ++j) {
+            const double estimate = running[static_cast<size_t>(j + kGridLines * stepsPerSpacing)] - running[static_cast<size_t>(j)];
+            if (estimate <= best.score - kRoundingMargin * (1.0 + std::abs(best.score))) continue;
             double sum = 0.0;
             for (int k = 0; k < kGridLines; ++k) sum += tooth[static_cast<size_t>(j + k * stepsPerSpacing)];
             if (sum > best.score) best = {j * step, spacing, sum};
