@@ -42,26 +42,28 @@ struct EdgeField {
     explicit EdgeField(const cv::Mat& image)
         : cols(image.cols), rows(image.rows), cells(static_cast<size_t>(cols) * static_cast<size_t>(rows)) {
         const float minSteepness = static_cast<float>(2.0 / std::sin(kTolerance));
-        // Differences over 2x2 blocks.
-        for (int y = 1; y + 1 < rows; ++y) {
-            const float* above = image.ptr<float>(y);
-            const float* below = image.ptr<float>(y + 1);
-            Cell* row = &cells[static_cast<size_t>(y) * static_cast<size_t>(cols)];
-            for (int x = 1; x + 1 < cols; ++x) {
-                const float diagonal = below[x + 1] - above[x];
-                const float antidiagonal = above[x + 1] - below[x];
-                const float gx = diagonal + antidiagonal;
-                const float gy = diagonal - antidiagonal;
-                const float squared = gx * gx + gy * gy;
-                if (squared <= 4.0f * minSteepness * minSteepness) continue;
-                const float norm = std::sqrt(squared);
-                Cell& cell = row[x];
-                cell.dx = static_cast<std::int8_t>(std::lround(-gy / norm * kUnit));
-                cell.dy = static_cast<std::int8_t>(std::lround(gx / norm * kUnit));
-                cell.steepness = static_cast<std::uint8_t>(std::min(255.0f, 0.5f * norm));
-                cell.state = kFree;
+        // Differences over 2x2 blocks, the rows shared among the threads there are.
+        cv::parallel_for_(cv::Range(1, std::max(1, rows - 1)), [&](const cv::Range& range) {
+            for (int y = range.start; y < range.end; ++y) {
+                const float* above = image.ptr<float>(y);
+                const float* below = image.ptr<float>(y + 1);
+                Cell* row = &cells[static_cast<size_t>(y) * static_cast<size_t>(cols)];
+                for (int x = 1; x + 1 < cols; ++x) {
+                    const float diagonal = below[x + 1] - above[x];
+                    const float antidiagonal = above[x + 1] - below[x];
+                    const float gx = diagonal + antidiagonal;
+                    const float gy = diagonal - antidiagonal;
+                    const float squared = gx * gx + gy * gy;
+                    if (squared <= 4.0f * minSteepness * minSteepness) continue;
+                    const float norm = std::sqrt(squared);
+                    Cell& cell = row[x];
+                    cell.dx = static_cast<std::int8_t>(std::lround(-gy / norm * kUnit));
+                    cell.dy = static_cast<std::int8_t>(std::lround(gx / norm * kUnit));
+                    cell.steepness = static_cast<std::uint8_t>(std::min(255.0f, 0.5f * norm));
+                    cell.state = kFree;
+                }
             }
-        }
+        });
     }
 
     Cell& operator[](int index) { return cells[static_cast<size_t>(index)]; }
@@ -84,6 +86,8 @@ struct EdgeField {
     }
 };
 
+float alignmentWithin(double tolerance) { return static_cast<float>(std::cos(tolerance)) * kUnit; }
+
 // The pixels grown from a seed: free neighbours whose edge runs within the tolerance of the
 // region's mean edge direction join it, and turn that direction a little.
 struct Region {
@@ -91,8 +95,8 @@ struct Region {
     cv::Point2f direction;  // unit
 };
 
-void grow(EdgeField& field, int seed, double tolerance, Region& region) {
-    const float minAlignment = static_cast<float>(std::cos(tolerance)) * kUnit;
+// minAlignment: the cosine of the tolerance, times kUnit.
+void grow(EdgeField& field, int seed, float minAlignment, Region& region) {
     const int neighbours[8] = {-field.cols - 1, -field.cols, -field.cols + 1, -1, 1, field.cols - 1, field.cols, field.cols + 1};
     region.pixels.assign(1, seed);
     field[seed].state = kUsed;
@@ -182,7 +186,7 @@ bool straighten(EdgeField& field, Region& region, Rectangle& rectangle) {
     const double mean = sum / near;
     const double spread = std::sqrt(std::max(0.0, squares / near - mean * mean));
     for (int p : region.pixels) field[p].state = kFree;
-    grow(field, seed, 2.0 * spread, region);
+    grow(field, seed, alignmentWithin(2.0 * spread), region);
     if (region.pixels.size() < 2) return false;
     rectangle = rectangleOf(field, region);
     double radius = std::max(cv::norm(start - rectangle.a), cv::norm(start - rectangle.b));
@@ -212,9 +216,10 @@ size_t minRegionSize(const cv::Size& size) {
 std::vector<cv::Vec4f> segmentsIn(EdgeField& field, int first, int last, size_t minPixels) {
     std::vector<cv::Vec4f> segments;
     Region region;
+    const float minAlignment = alignmentWithin(kTolerance);
     for (int seed : field.seeds(first, last)) {
         if (field[seed].state != kFree) continue;
-        grow(field, seed, kTolerance, region);
+        grow(field, seed, minAlignment, region);
         if (region.pixels.size() < minPixels) continue;
         Rectangle rectangle = rectangleOf(field, region);
         if (!denseEnough(region, rectangle) && !straighten(field, region, rectangle)) continue;

@@ -186,10 +186,10 @@ bool stretchInPhoto(cv::Size size, const cv::Matx33d& gridToImage, bool column, 
     return 3 * inside >= 2 * kGridLines;
 }
 
-// Which way, by a whole line, the grid should move along each direction.
-cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
-    const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
-    const StoneDiscs discs(lines.grey);
+// Which way, by a whole line, the grid should move along each direction; lines and discs
+// are the photograph straightened through it.
+cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, const StraightLines& lines, const StoneDiscs& discs,
+                       int spacing) {
     cv::Point2d shift(0, 0);
     for (bool column : {true, false}) {
         // Pieces of the column lines tell where the rows end, and the other way round.
@@ -222,15 +222,14 @@ bool seenToStop(const cv::Mat& grey, const cv::Matx33d& gridToImage, const Strai
 // Whether the grid's place along each direction is seen: all its 19 lines show in the
 // photograph, or the board's lines stop at one of its ends, at least. A board cut by the
 // photograph on both sides shows no end, and a grid a line or two further on would fit it
-// as well.
-bool placeSeen(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing) {
+// as well. lines: the photograph straightened through the grid.
+bool placeSeen(const cv::Mat& grey, const cv::Matx33d& gridToImage, const StraightLines& lines, int spacing) {
     const cv::Rect photo(0, 0, grey.cols, grey.rows);
     bool whole = true;
     for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(kLast, 0), cv::Point2d(0, kLast), cv::Point2d(kLast, kLast)}) {
         whole = whole && photo.contains(apply(gridToImage, corner));
     }
     if (whole) return true;
-    const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
     for (bool column : {true, false}) {
         if (!seenToStop(grey, gridToImage, lines, column, -1, spacing) && !seenToStop(grey, gridToImage, lines, column, kLast, spacing)) {
             return false;
@@ -242,8 +241,7 @@ bool placeSeen(const cv::Mat& grey, const cv::Matx33d& gridToImage, int spacing)
 // Which intersections hold a stone, row by row. Their tops lean alike, the same way and about
 // as far; a grid that lies off the board's, stretched or turned, finds stones near its
 // intersections too, but each off by as much as the grid is there.
-std::array<bool, kGridLines * kGridLines> stonesLeaningAlike(const StraightLines& lines, int spacing) {
-    const StoneDiscs discs(lines.grey);
+std::array<bool, kGridLines * kGridLines> stonesLeaningAlike(const StoneDiscs& discs, int spacing) {
     std::array<std::optional<cv::Point2d>, kGridLines * kGridLines> lean;
     std::vector<double> xs, ys;
     for (int k = 0; k < kGridLines * kGridLines; ++k) {
@@ -304,8 +302,8 @@ Measured measureLines(const StraightLines& lines, const cv::Matx33d& gridToImage
 // fewer: a grid whose rows lie on the board's rows but whose columns are spaced wrong finds
 // half its pieces, all in one direction. Pieces between two stones are hidden and do not
 // count, down to a quarter of them counting: a crowded board shows few.
-double shareFound(const Measured& measured, const StraightLines& lines, int spacing) {
-    const std::array<bool, kGridLines * kGridLines> stone = stonesLeaningAlike(lines, spacing);
+double shareFound(const Measured& measured, const StoneDiscs& discs, int spacing) {
+    const std::array<bool, kGridLines * kGridLines> stone = stonesLeaningAlike(discs, spacing);
     auto stoneAt = [&](int column, int row) { return stone[static_cast<size_t>(row * kGridLines + column)]; };
     std::array<int, 2> hidden{};
     for (const Piece& p : measured.missing) {
@@ -339,23 +337,27 @@ std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridTo
 }  // namespace
 
 std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
+    const int spacing = options.refineSpacing;
     std::optional<cv::Matx33d> gridToImage = start;
     for (int step = 0;; ++step) {
         gridToImage = fittedToLines(grey, *gridToImage, options);
         if (!gridToImage) return std::nullopt;
-        const cv::Point2d shift = outerShift(grey, *gridToImage, options.refineSpacing);
-        if (shift == cv::Point2d(0, 0)) break;
+        // A grid that stays where it is is judged on the same straightening.
+        const StraightLines lines = straightenedLines(grey, *gridToImage, spacing);
+        const StoneDiscs discs(lines.grey);
+        const cv::Point2d shift = outerShift(grey, *gridToImage, lines, discs, spacing);
+        if (shift == cv::Point2d(0, 0)) {
+            GridFit fit;
+            fit.gridToImage = *gridToImage;
+            fit.confidence = shareFound(measureLines(lines, fit.gridToImage, spacing), discs, spacing);
+            fit.placeSeen = placeSeen(grey, fit.gridToImage, lines, spacing);
+            return fit;
+        }
         // A grid whose lines still run on past its edge after this many moves is not the
         // board's, however many of its pieces lie on lines.
         if (step == kMaxShifts) return std::nullopt;
         *gridToImage = *gridToImage * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1);
     }
-    GridFit fit;
-    fit.gridToImage = *gridToImage;
-    const StraightLines lines = straightenedLines(grey, fit.gridToImage, options.refineSpacing);
-    fit.confidence = shareFound(measureLines(lines, fit.gridToImage, options.refineSpacing), lines, options.refineSpacing);
-    fit.placeSeen = placeSeen(grey, fit.gridToImage, options.refineSpacing);
-    return fit;
 }
 
 }  // namespace kivo
