@@ -86,13 +86,22 @@ Ridge ridgeAcross(const StraightLines& straight, bool column, double position, i
     const int to = static_cast<int>(std::lround((piece + 1 + kMargin - 0.15) * spacing));
     std::vector<double> profile(static_cast<size_t>(2 * reach + 1), 0.0);
     const int centre = static_cast<int>(std::lround(position));
-    for (int along = from; along < to; ++along) {
-        for (int k = -reach; k <= reach; ++k) {
-            const int across = centre + k;
-            const int x = column ? across : along;
-            const int y = column ? along : across;
-            if (x < 0 || y < 0 || x >= lines.cols || y >= lines.rows) continue;
-            profile[static_cast<size_t>(k + reach)] += lines.at<std::uint8_t>(y, x);
+    // What lies off the straightened image adds nothing: both ranges are cut to it, and the
+    // sums run along its rows.
+    const int alongSize = column ? lines.rows : lines.cols, acrossSize = column ? lines.cols : lines.rows;
+    const int alongFrom = std::max(from, 0), alongTo = std::min(to, alongSize);
+    const int firstK = std::max(-reach, -centre), lastK = std::min(reach, acrossSize - 1 - centre);
+    if (column) {
+        for (int y = alongFrom; y < alongTo; ++y) {
+            const std::uint8_t* row = lines.ptr<std::uint8_t>(y) + centre;
+            for (int k = firstK; k <= lastK; ++k) profile[static_cast<size_t>(k + reach)] += row[k];
+        }
+    } else {
+        for (int k = firstK; k <= lastK; ++k) {
+            const std::uint8_t* row = lines.ptr<std::uint8_t>(centre + k);
+            int sum = 0;
+            for (int x = alongFrom; x < alongTo; ++x) sum += row[x];
+            profile[static_cast<size_t>(k + reach)] += sum;
         }
     }
     Ridge ridge = ridgeIn(profile, std::max(1, spacing / 6), to - from);
