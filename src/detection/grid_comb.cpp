@@ -17,7 +17,7 @@ constexpr double kFineOffsetStep = 0.5;
 constexpr double kRoundingMargin = 1e-9;  // of a score, more than running sums can round it by
 
 // Summed weight below a fractional bin, from the running sums of the histogram.
-double weightBelow(const std::vector<double>& runningSum, double bin) {
+inline double weightBelow(const std::vector<double>& runningSum, double bin) {
     const double last = static_cast<double>(runningSum.size() - 1);
     bin = std::clamp(bin, 0.0, last);
     const size_t lower = static_cast<size_t>(bin);
