@@ -93,8 +93,8 @@ Ridge ridgeAcross(const StraightLines& straight, bool column, double position, i
     const int firstK = std::max(-reach, -centre), lastK = std::min(reach, acrossSize - 1 - centre);
     if (column) {
         for (int y = alongFrom; y < alongTo; ++y) {
-            const std::uint8_t* row = lines.ptr<std::uint8_t>(y) + centre;
-            for (int k = firstK; k <= lastK; ++k) profile[static_cast<size_t>(k + reach)] += row[k];
+            const std::uint8_t* row = lines.ptr<std::uint8_t>(y);
+            for (int k = firstK; k <= lastK; ++k) profile[static_cast<size_t>(k + reach)] += row[centre + k];
         }
     } else {
         for (int k = firstK; k <= lastK; ++k) {
@@ -327,9 +327,9 @@ double shareFound(const Measured& measured, const StoneDiscs& discs, int spacing
     return share;
 }
 
-// The grid moved onto the measured lines, a few rounds; nothing when too few are found.
-std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridToImage, const DetectionOptions& options) {
-    for (int round = 0; round < options.refinements; ++round) {
+// The grid moved onto the measured lines, rounds times; nothing when too few are found.
+std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridToImage, int rounds, const DetectionOptions& options) {
+    for (int round = 0; round < rounds; ++round) {
         const Measured measured = measureLines(straightenedLines(grey, gridToImage, options.refineSpacing), gridToImage,
                                                options.refineSpacing);
         if (measured.gridPoints.size() < kMinPieces) return std::nullopt;
@@ -349,7 +349,9 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start,
     const int spacing = options.refineSpacing;
     std::optional<cv::Matx33d> gridToImage = start;
     for (int step = 0;; ++step) {
-        gridToImage = fittedToLines(grey, *gridToImage, options);
+        // A grid moved by a whole line lies on the same lines as before, but for the one at
+        // each end: a round fits it to them again.
+        gridToImage = fittedToLines(grey, *gridToImage, step == 0 ? options.refinements : 1, options);
         if (!gridToImage) return std::nullopt;
         // A grid that stays where it is is judged on the same straightening.
         const StraightLines lines = straightenedLines(grey, *gridToImage, spacing);
