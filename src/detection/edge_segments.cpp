@@ -7,6 +7,8 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "detection/rounding.h"
+
 namespace kivo {
 
 namespace {
@@ -57,8 +59,8 @@ struct EdgeField {
                     if (squared <= 4.0f * minSteepness * minSteepness) continue;
                     const float norm = std::sqrt(squared);
                     Cell& cell = row[x];
-                    cell.dx = static_cast<std::int8_t>(std::lround(-gy / norm * kUnit));
-                    cell.dy = static_cast<std::int8_t>(std::lround(gx / norm * kUnit));
+                    cell.dx = static_cast<std::int8_t>(nearestWhole(-gy / norm * kUnit));
+                    cell.dy = static_cast<std::int8_t>(nearestWhole(gx / norm * kUnit));
                     cell.steepness = static_cast<std::uint8_t>(std::min(255.0f, 0.5f * norm));
                     cell.state = kFree;
                 }

@@ -7,6 +7,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "detection/rounding.h"
+
 namespace kivo {
 
 namespace {
@@ -27,7 +29,7 @@ StoneDiscs::StoneDiscs(const cv::Mat& straight) : size_(straight.size()) {
 }
 
 double StoneDiscs::meanAround(cv::Point2d centre, int radius) const {
-    const int x = static_cast<int>(std::lround(centre.x)), y = static_cast<int>(std::lround(centre.y));
+    const int x = nearestWhole(centre.x), y = nearestWhole(centre.y);
     if (x - radius < 0 || y - radius < 0 || x + radius >= size_.width || y + radius >= size_.height) return -1.0;
     const int x0 = x - radius, y0 = y - radius, x1 = x + radius + 1, y1 = y + radius + 1;
     const int sum = sums_.at<int>(y1, x1) - sums_.at<int>(y0, x1) - sums_.at<int>(y1, x0) + sums_.at<int>(y0, x0);
@@ -43,7 +45,15 @@ bool StoneDiscs::centredAt(cv::Point2d centre, double spacing) const {
         wood[static_cast<size_t>(k)] = meanAround(centre + square, 1);
         if (wood[static_cast<size_t>(k)] < 0.0) return false;
     }
-    std::sort(wood.begin(), wood.end());
+    // Four values put in order by five comparisons.
+    auto order = [&](size_t a, size_t b) {
+        if (wood[b] < wood[a]) std::swap(wood[a], wood[b]);
+    };
+    order(0, 1);
+    order(2, 3);
+    order(0, 2);
+    order(1, 3);
+    order(1, 2);
     const double contrast = std::abs(core - (wood[1] + wood[2]) / 2.0);
     if (contrast < kMinContrast || wood[3] - wood[0] > kEvenness * contrast) return false;
     // Grid lines crossing here darken the middle too, but not a ring around it evenly.
