@@ -348,6 +348,7 @@ std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridTo
 std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
     const int spacing = options.refineSpacing;
     std::optional<cv::Matx33d> gridToImage = start;
+    std::vector<cv::Point2d> places{cv::Point2d(0, 0)};  // where the moves have taken the grid, in lines
     for (int step = 0;; ++step) {
         // A grid moved by a whole line lies on the same lines as before, but for the one at
         // each end: a round fits it to them again.
@@ -365,8 +366,11 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start,
             return fit;
         }
         // A grid whose lines still run on past its edge after this many moves is not the
-        // board's, however many of its pieces lie on lines.
+        // board's, however many of its pieces lie on lines; nor is one sent back to where it
+        // was, its lines and its stones each calling it another way.
         if (step == kMaxShifts) return std::nullopt;
+        places.push_back(places.back() + shift);
+        if (std::find(places.begin(), places.end() - 1, places.back()) != places.end() - 1) return std::nullopt;
         *gridToImage = *gridToImage * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1);
     }
 }
