@@ -88,15 +88,16 @@ cv::Range combSpan(const Comb& comb, int size) {
 // over the other's span only, where the board is, so the table around it counts less.
 std::optional<std::pair<Comb, Comb>> gridCombs(const cv::Mat& straight, const DetectionOptions& options) {
     const ThinLines lines = thinDarkLines(straight, kLineReach);
+    // A column's comb sums its lines down the rows the span covers, a row's across the columns.
+    auto fitted = [&](bool column, cv::Range span) {
+        return fitComb(lineProfile(lines.along(column), column ? 0 : 1, span), options);
+    };
     std::optional<Comb> columns, rows;
-    forBothWays([&](bool column) {
-        (column ? columns : rows) = fitComb(lineProfile(lines.along(column), column ? 0 : 1, cv::Range(0, straight.rows)), options);
-    });
+    forBothWays([&](bool column) { (column ? columns : rows) = fitted(column, cv::Range(0, straight.rows)); });
     for (int pass = 0; pass < kCombPasses && columns && rows; ++pass) {
         const Comb acrossColumns = *rows, acrossRows = *columns;
         forBothWays([&](bool column) {
-            (column ? columns : rows) = column ? fitComb(lineProfile(lines.columns, 0, combSpan(acrossColumns, straight.rows)), options)
-                                               : fitComb(lineProfile(lines.rows, 1, combSpan(acrossRows, straight.cols)), options);
+            (column ? columns : rows) = fitted(column, column ? combSpan(acrossColumns, straight.rows) : combSpan(acrossRows, straight.cols));
         });
     }
     if (!columns || !rows) return std::nullopt;

@@ -14,7 +14,16 @@ namespace {
 constexpr int kPartnerDraws = 8;        // draws for a second segment running about as the first
 constexpr double kPartnerTurn = 0.966;  // cosine of the angle between them, at least (15 degrees)
 
-cv::Vec3d homogeneous(const cv::Point2d& p) { return {p.x, p.y, 1.0}; }
+// Whether the line through a segment's middle and vp passes its end within the tolerance,
+// given squared: the test of pointsAt, on plain numbers so that a trial can run it over arrays.
+inline bool passesEnd(double middleX, double middleY, double endX, double endY, const cv::Vec3d& vp, double squaredTolerance) {
+    const double t0 = middleY * vp[2] - vp[1];
+    const double t1 = vp[0] - middleX * vp[2];
+    const double t2 = middleX * vp[1] - middleY * vp[0];
+    const double squaredNorm = t0 * t0 + t1 * t1;
+    const double off = t0 * endX + t1 * endY + t2;
+    return squaredNorm > 0.0 && off * off <= squaredTolerance * squaredNorm;
+}
 
 // Lines of one family run nearly parallel in a part of the photograph: a pair drawn so gives
 // their vanishing point far more often than any two segments.
@@ -74,24 +83,18 @@ public:
         for (size_t k = order.size(); k-- > 0;) remaining_[k] = remaining_[k + 1] + length_[k];
     }
 
-    // Whether the segments pointing at vp, as pointsAt judges each, are longer in sum than
-    // bound.
+    // Whether the segments pointing at vp are longer in sum than bound.
     bool supportOver(const cv::Vec3d& vp, double tolerance, double bound) const {
         constexpr size_t kLanes = 4;
         constexpr size_t kBlock = 32;  // segments between looks at what is left
-        const double limit = tolerance * tolerance;
+        const double squaredTolerance = tolerance * tolerance;
         double sums[kLanes] = {};
         const size_t count = length_.size();
         for (size_t i = 0; i < count; i += kLanes) {
             if (i % kBlock == 0 && (sums[0] + sums[1]) + (sums[2] + sums[3]) + remaining_[i] <= bound) return false;
             for (size_t lane = 0; lane < kLanes && i + lane < count; ++lane) {
                 const size_t k = i + lane;
-                const double t0 = middleY_[k] * vp[2] - vp[1];
-                const double t1 = vp[0] - middleX_[k] * vp[2];
-                const double t2 = middleX_[k] * vp[1] - middleY_[k] * vp[0];
-                const double squaredNorm = t0 * t0 + t1 * t1;
-                const double off = t0 * endX_[k] + t1 * endY_[k] + t2;
-                sums[lane] += squaredNorm > 0.0 && off * off <= limit * squaredNorm ? length_[k] : 0.0;
+                sums[lane] += passesEnd(middleX_[k], middleY_[k], endX_[k], endY_[k], vp, squaredTolerance) ? length_[k] : 0.0;
             }
         }
         return (sums[0] + sums[1]) + (sums[2] + sums[3]) > bound;
@@ -128,11 +131,8 @@ SegmentSet segmentSetOf(const std::vector<cv::Vec4f>& found, cv::Size size, cons
 }
 
 bool pointsAt(const Segment& segment, const cv::Vec3d& vp, double tolerance) {
-    const cv::Vec3d through = homogeneous(segment.middle()).cross(vp);
-    const double squaredNorm = through[0] * through[0] + through[1] * through[1];
-    if (squaredNorm <= 0.0) return false;
-    const double off = through.dot(homogeneous(segment.a));
-    return off * off <= tolerance * tolerance * squaredNorm;
+    const cv::Point2d middle = segment.middle();
+    return passesEnd(middle.x, middle.y, segment.a.x, segment.a.y, vp, tolerance * tolerance);
 }
 
 std::vector<LineFamily> findLineFamilies(const SegmentSet& set, const DetectionOptions& options) {
