@@ -104,14 +104,22 @@ std::optional<std::pair<Comb, Comb>> gridCombs(const cv::Mat& straight, const De
     return std::make_pair(*columns, *rows);
 }
 
+// The first grids of a pair of line families, and how clearly the weaker of their two combs
+// stands out from what lies between its teeth: a wall or a table edge paired with the board's
+// lines gives a comb of texture.
+struct RoughGrids {
+    std::vector<cv::Matx33d> grids;
+    double contrast = 0.0;
+};
+
 // A first grid from two line families: the plane is rectified so that the first family
 // runs along x and the second along y, equally spaced; the part the families cover is
 // straightened, and a comb fitted to its dark lines along each axis places the 19 lines.
 // When the stones call for combs at twice the spacing, the grid as the lines place it follows
 // that one: an empty board's squares can pass for stones too. Nothing when the families cannot
 // be a grid. Families in working pixels, the grids in detail pixels.
-std::vector<cv::Matx33d> roughGrids(const cv::Mat& detail, const cv::Matx33d& workingToDetail, const SegmentSet& set,
-                                    const LineFamily& rows, const LineFamily& columns, const DetectionOptions& options) {
+RoughGrids roughGrids(const cv::Mat& detail, const cv::Matx33d& workingToDetail, const SegmentSet& set, const LineFamily& rows,
+                      const LineFamily& columns, const DetectionOptions& options) {
     cv::Point2d centroid(0, 0);
     double total = 0.0;
     for (const LineFamily* family : {&rows, &columns}) {
@@ -183,11 +191,11 @@ std::vector<cv::Matx33d> roughGrids(const cv::Mat& detail, const cv::Matx33d& wo
     auto grid = [&](const Comb& columnComb, const Comb& rowComb) {
         return straightToPixels * cv::Matx33d(columnComb.spacing, 0, columnComb.first, 0, rowComb.spacing, rowComb.first, 0, 0, 1);
     };
-    std::vector<cv::Matx33d> grids{grid(columnsOnStones, rowsOnStones)};
+    RoughGrids rough{{grid(columnsOnStones, rowsOnStones)}, std::min(found->first.contrast, found->second.contrast)};
     if (columnsOnStones.spacing != found->first.spacing || rowsOnStones.spacing != found->second.spacing) {
-        grids.push_back(grid(found->first, found->second));
+        rough.grids.push_back(grid(found->first, found->second));
     }
-    return grids;
+    return rough;
 }
 
 // The corners in picking order: clockwise on the screen from the one furthest down and left.
@@ -243,20 +251,29 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
 
     // The surest grid, and the surest one whose place the photograph does not show.
     std::optional<GridFit> best, unplaced;
-    for (size_t i = 0; i < families.size(); ++i) {
-        for (size_t j = i + 1; j < families.size(); ++j) {
-            for (const cv::Matx33d& rough : roughGrids(detail, workingToDetail, set, families[i], families[j], options)) {
-                const std::optional<GridFit> fit = refineGrid(detail, rough, options);
-                if (!fit) continue;
-                std::optional<GridFit>& kept = fit->placeSeen ? best : unplaced;
-                if (!kept || fit->confidence > kept->confidence) kept = fit;
-            }
-            // Families come strongest first, and the board's two are nearly always the first
-            // pair: a clear grid there ends the search.
-            if (best && best->confidence >= options.clearConfidence) break;
+    auto refined = [&](const std::vector<cv::Matx33d>& grids) {
+        for (const cv::Matx33d& rough : grids) {
+            const std::optional<GridFit> fit = refineGrid(detail, rough, options);
+            if (!fit) continue;
+            std::optional<GridFit>& kept = fit->placeSeen ? best : unplaced;
+            if (!kept || fit->confidence > kept->confidence) kept = fit;
         }
-        if (best && best->confidence >= options.clearConfidence) break;
+        return best && best->confidence >= options.clearConfidence;
+    };
+    // Families come strongest first, and the board's two are nearly always the first pair:
+    // a clear grid there ends the search. Pairs whose combs hardly stand out are refined only
+    // once no clearer pair has given a clear grid.
+    std::vector<std::vector<cv::Matx33d>> waiting;
+    bool clear = false;
+    for (size_t i = 0; i < families.size() && !clear; ++i) {
+        for (size_t j = i + 1; j < families.size() && !clear; ++j) {
+            RoughGrids rough = roughGrids(detail, workingToDetail, set, families[i], families[j], options);
+            if (rough.grids.empty()) continue;
+            if (rough.contrast < options.clearCombs) waiting.push_back(std::move(rough.grids));
+            else clear = refined(rough.grids);
+        }
     }
+    for (size_t k = 0; k < waiting.size() && !clear; ++k) clear = refined(waiting[k]);
     if (best && best->confidence >= options.minConfidence) {
         search.board = boardOf(*best, detailScale, photo.size());
     } else if (unplaced && unplaced->confidence >= options.minConfidence) {

@@ -117,6 +117,10 @@ std::optional<Comb> fitComb(const std::vector<WeightedPosition>& positions, cons
         }
     }
     if (best.score <= 0.0) return std::nullopt;
+    // Against what its teeth gather in all, root by root: a comb of lines alone scores all of it.
+    double teeth = 0.0;
+    for (int k = 0; k < kGridLines; ++k) teeth += std::sqrt(std::max(0.0, gathered(best.first + k * best.spacing, best.spacing)));
+    best.contrast = best.score / teeth;
 
     // Least squares through the edges each tooth gathered.
     double sw = 0, sk = 0, sx = 0, skk = 0, skx = 0;

@@ -20,6 +20,7 @@ struct Comb {
     double first = 0.0;    // the position of the first tooth
     double spacing = 0.0;  // between neighbouring teeth
     double score = 0.0;    // how evenly and strongly the teeth are supported
+    double contrast = 0.0; // the share of what the teeth gather that stands out from between them, up to 1
 };
 
 // The position below which share of the weight lies; 0 for no positions.
