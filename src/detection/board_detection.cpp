@@ -104,22 +104,23 @@ std::optional<std::pair<Comb, Comb>> gridCombs(const cv::Mat& straight, const De
     return std::make_pair(*columns, *rows);
 }
 
-// The first grids of a pair of line families, and how clearly the weaker of their two combs
-// stands out from what lies between its teeth: a wall or a table edge paired with the board's
-// lines gives a comb of texture.
-struct RoughGrids {
-    std::vector<cv::Matx33d> grids;
-    double contrast = 0.0;
+// A pair of line families straightened, and the combs of its columns and its rows.
+struct CombedPair {
+    cv::Mat straight;
+    cv::Matx33d straightToPixels;
+    Comb columns, rows;
+
+    // How clearly the weaker comb stands out from what lies between its teeth: a wall or a
+    // table edge paired with the board's lines gives a comb of texture.
+    double contrast() const { return std::min(columns.contrast, rows.contrast); }
 };
 
-// A first grid from two line families: the plane is rectified so that the first family
-// runs along x and the second along y, equally spaced; the part the families cover is
-// straightened, and a comb fitted to its dark lines along each axis places the 19 lines.
-// When the stones call for combs at twice the spacing, the grid as the lines place it follows
-// that one: an empty board's squares can pass for stones too. Nothing when the families cannot
-// be a grid. Families in working pixels, the grids in detail pixels.
-RoughGrids roughGrids(const cv::Mat& detail, const cv::Matx33d& workingToDetail, const SegmentSet& set, const LineFamily& rows,
-                      const LineFamily& columns, const DetectionOptions& options) {
+// Two line families combed: the plane is rectified so that the first family runs along x and
+// the second along y, equally spaced; the part the families cover is straightened, and a comb
+// fitted to its dark lines along each axis places the 19 lines. Nothing when the families
+// cannot be a grid. Families in working pixels, the straightening to detail pixels.
+std::optional<CombedPair> combedPair(const cv::Mat& detail, const cv::Matx33d& workingToDetail, const SegmentSet& set,
+                                     const LineFamily& rows, const LineFamily& columns, const DetectionOptions& options) {
     cv::Point2d centroid(0, 0);
     double total = 0.0;
     for (const LineFamily* family : {&rows, &columns}) {
@@ -132,7 +133,7 @@ RoughGrids roughGrids(const cv::Mat& detail, const cv::Matx33d& workingToDetail,
     centroid /= total;
     double between = std::abs(directionAt(rows.vanishingPoint, centroid) - directionAt(columns.vanishingPoint, centroid));
     between = std::min(between, 180.0 - between);
-    if (between < options.minFamilyAngle) return {};
+    if (between < options.minFamilyAngle) return std::nullopt;
 
     const cv::Vec3d rowPoint = set.frame.toCentred(rows.vanishingPoint);
     const cv::Vec3d columnPoint = set.frame.toCentred(columns.vanishingPoint);
@@ -173,7 +174,7 @@ RoughGrids roughGrids(const cv::Mat& detail, const cv::Matx33d& workingToDetail,
         rangeX = x;
         rangeY = y;
     }
-    if (!(rangeX[1] > rangeX[0]) || !(rangeY[1] > rangeY[0])) return {};
+    if (!(rangeX[1] > rangeX[0]) || !(rangeY[1] > rangeY[0])) return std::nullopt;
 
     const int side = options.roughSize;
     const double grow = 0.08;
@@ -186,16 +187,23 @@ RoughGrids roughGrids(const cv::Mat& detail, const cv::Matx33d& workingToDetail,
     cv::warpPerspective(detail, straight, cv::Mat(straightToPixels), cv::Size(side, side), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                         cv::BORDER_REPLICATE);
     const std::optional<std::pair<Comb, Comb>> found = gridCombs(straight, options);
-    if (!found) return {};
-    const auto [columnsOnStones, rowsOnStones] = combsOnStones(straight, found->first, found->second);
+    if (!found) return std::nullopt;
+    return CombedPair{straight, straightToPixels, found->first, found->second};
+}
+
+// The first grids of a combed pair, in detail pixels. When the stones call for combs at twice
+// the spacing, the grid as the lines place it follows that one: an empty board's squares can
+// pass for stones too.
+std::vector<cv::Matx33d> roughGrids(const CombedPair& pair) {
+    const auto [columnsOnStones, rowsOnStones] = combsOnStones(pair.straight, pair.columns, pair.rows);
     auto grid = [&](const Comb& columnComb, const Comb& rowComb) {
-        return straightToPixels * cv::Matx33d(columnComb.spacing, 0, columnComb.first, 0, rowComb.spacing, rowComb.first, 0, 0, 1);
+        return pair.straightToPixels * cv::Matx33d(columnComb.spacing, 0, columnComb.first, 0, rowComb.spacing, rowComb.first, 0, 0, 1);
     };
-    RoughGrids rough{{grid(columnsOnStones, rowsOnStones)}, std::min(found->first.contrast, found->second.contrast)};
-    if (columnsOnStones.spacing != found->first.spacing || rowsOnStones.spacing != found->second.spacing) {
-        rough.grids.push_back(grid(found->first, found->second));
+    std::vector<cv::Matx33d> grids{grid(columnsOnStones, rowsOnStones)};
+    if (columnsOnStones.spacing != pair.columns.spacing || rowsOnStones.spacing != pair.rows.spacing) {
+        grids.push_back(grid(pair.columns, pair.rows));
     }
-    return rough;
+    return grids;
 }
 
 // The corners in picking order: clockwise on the screen from the one furthest down and left.
@@ -251,8 +259,8 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
 
     // The surest grid, and the surest one whose place the photograph does not show.
     std::optional<GridFit> best, unplaced;
-    auto refined = [&](const std::vector<cv::Matx33d>& grids) {
-        for (const cv::Matx33d& rough : grids) {
+    auto refined = [&](const CombedPair& pair) {
+        for (const cv::Matx33d& rough : roughGrids(pair)) {
             const std::optional<GridFit> fit = refineGrid(detail, rough, options);
             if (!fit) continue;
             std::optional<GridFit>& kept = fit->placeSeen ? best : unplaced;
@@ -263,14 +271,14 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     // Families come strongest first, and the board's two are nearly always the first pair:
     // a clear grid there ends the search. Pairs whose combs hardly stand out are refined only
     // once no clearer pair has given a clear grid.
-    std::vector<std::vector<cv::Matx33d>> waiting;
+    std::vector<CombedPair> waiting;
     bool clear = false;
     for (size_t i = 0; i < families.size() && !clear; ++i) {
         for (size_t j = i + 1; j < families.size() && !clear; ++j) {
-            RoughGrids rough = roughGrids(detail, workingToDetail, set, families[i], families[j], options);
-            if (rough.grids.empty()) continue;
-            if (rough.contrast < options.clearCombs) waiting.push_back(std::move(rough.grids));
-            else clear = refined(rough.grids);
+            std::optional<CombedPair> pair = combedPair(detail, workingToDetail, set, families[i], families[j], options);
+            if (!pair) continue;
+            if (pair->contrast() < options.clearCombs) waiting.push_back(std::move(*pair));
+            else clear = refined(*pair);
         }
     }
     for (size_t k = 0; k < waiting.size() && !clear; ++k) clear = refined(waiting[k]);
