@@ -13,7 +13,8 @@
 namespace kivo {
 
 // The columns and rows combs, each kept or taken at twice its spacing on every other tooth,
-// whichever places the most stones on intersections. straight: 8-bit grey, the combs' image.
+// whichever places the most stones on intersections; a comb taken at twice its spacing lies
+// centred on the image. straight: 8-bit grey, the combs' image, the board centred on it.
 std::pair<Comb, Comb> combsOnStones(const cv::Mat& straight, const Comb& columns, const Comb& rows);
 
 }  // namespace kivo

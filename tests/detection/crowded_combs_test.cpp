@@ -34,7 +34,10 @@ cv::Mat drawnBoard(bool crowded) {
 TEST(CrowdedCombsTest, AHalfSpacedCombIsTakenOnTheLinesTeeth) {
     const Comb half{linePosition(0), kSpacing / 2.0, 1.0};
     const Comb halfFromACrevice{linePosition(0) - kSpacing / 2.0, kSpacing / 2.0, 1.0};
-    for (const Comb& found : {half, halfFromACrevice}) {
+    // A half-spaced comb covers half the board, here the far half; taken at the grid's spacing it
+    // covers the whole board, not the board's far half and as much beyond it.
+    const Comb halfOverTheFarHalf{linePosition(9), kSpacing / 2.0, 1.0};
+    for (const Comb& found : {half, halfFromACrevice, halfOverTheFarHalf}) {
         const auto [columns, rows] = combsOnStones(drawnBoard(true), found, found);
         for (const Comb& comb : {columns, rows}) {
             EXPECT_DOUBLE_EQ(comb.spacing, kSpacing) << "found from " << found.first;
