@@ -25,6 +25,10 @@ constexpr double kRidgeFloor = 0.5;     // grey levels per pixel of piece a line
 constexpr double kInLine = 1.0 / 12;    // spacings a piece lies off its fitted line, at most, to continue it
 constexpr int kStonesBeyond = 6;        // stones on a line beyond the grid, at least, to call it on
 constexpr double kLeanAlike = 0.15;     // spacings a stone's lean may differ from most stones'
+constexpr int kPiecesOneWay = kGridLines * kLast;  // of the column lines, or of the row lines
+constexpr size_t kMostPieces = 2 * kPiecesOneWay;
+constexpr int kMostRounds = 8;          // of fitting the grid to its lines, however far it still moves
+constexpr double kSettled = 0.05;       // spacings a corner moves, at most, in the round that settles the grid
 
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
     const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
@@ -319,17 +323,21 @@ double shareFound(const Measured& measured, const StoneDiscs& discs, int spacing
         hidden[p.column] += p.column ? stoneAt(p.index, p.piece) && stoneAt(p.index, p.piece + 1)
                                      : stoneAt(p.piece, p.index) && stoneAt(p.piece + 1, p.index);
     }
-    constexpr int kPieces = kGridLines * kLast;
     double share = 1.0;
     for (const int column : {0, 1}) {
-        share = std::min(share, static_cast<double>(measured.found[column]) / std::max(kPieces - hidden[column], kPieces / 4));
+        const int counted = std::max(kPiecesOneWay - hidden[column], kPiecesOneWay / 4);
+        share = std::min(share, static_cast<double>(measured.found[column]) / counted);
     }
     return share;
 }
 
-// The grid moved onto the measured lines, rounds times; nothing when too few are found.
+// The grid moved onto the measured lines, rounds times, and on while it still moves and finds
+// most of its pieces: a grid that started a little off the board's lines finds only those
+// near it at first, and one on no board's lines wanders on from round to round. Nothing
+// when too few pieces are found.
 std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridToImage, int rounds, const DetectionOptions& options) {
-    for (int round = 0; round < rounds; ++round) {
+    bool settled = false;
+    for (int round = 0; round < kMostRounds && (round < rounds || !settled); ++round) {
         const Measured measured = measureLines(straightenedLines(grey, gridToImage, options.refineSpacing), gridToImage,
                                                options.refineSpacing);
         if (measured.gridPoints.size() < kMinPieces) return std::nullopt;
@@ -338,6 +346,11 @@ std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridTo
             cv::norm(apply(gridToImage, {kLast, kLast}) - apply(gridToImage, {0, 0})) / (kLast * std::sqrt(2.0));
         const cv::Mat h = cv::findHomography(measured.gridPoints, measured.imagePoints, cv::RANSAC, 0.1 * photoSpacing);
         if (h.empty()) return std::nullopt;
+        double moved = 0.0;
+        for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(0, kLast), cv::Point2d(kLast, 0), cv::Point2d(kLast, kLast)}) {
+            moved = std::max(moved, cv::norm(apply(cv::Matx33d(h), corner) - apply(gridToImage, corner)));
+        }
+        settled = moved <= kSettled * photoSpacing || measured.gridPoints.size() < kMostPieces / 2;
         gridToImage = cv::Matx33d(h);
     }
     return gridToImage;
