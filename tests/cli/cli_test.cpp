@@ -151,14 +151,14 @@ TEST(CliTest, NoBoardFoundIsSaidAndChangesNothing) {
     for (const char* name : {"IMG_0001.jpg", "IMG_0002.jpg"}) cv::imwrite((scratch.path() / name).string(), table);
     const CliRun corners = kivoCli("corners " + (scratch.path() / "IMG_0001.jpg").string(), scratch);
     EXPECT_EQ(corners.status, 1);
-    EXPECT_EQ(corners.err, "kivo-cli: 盤を検出できませんでした (盤の線が見つかりません)\n");
+    EXPECT_EQ(corners.err, "kivo-cli: 盤を検出できませんでした (19路の格子が見つかりません)\n");
     EXPECT_EQ(corners.out, "");
     ASSERT_EQ(kivoCli("new " + scratch.path().string(), scratch).status, 0);
     const std::filesystem::path project = scratch.path() / (scratch.path().filename().string() + ".kbq");
     const std::string before = readText(project);
     const CliRun ipp = kivoCli("ipp " + project.string() + " --detect", scratch);
     EXPECT_EQ(ipp.status, 1);
-    EXPECT_EQ(ipp.err, "kivo-cli: 盤を検出できませんでした (盤の線が見つかりません)\n");
+    EXPECT_EQ(ipp.err, "kivo-cli: 盤を検出できませんでした (19路の格子が見つかりません)\n");
     EXPECT_EQ(readText(project), before);
     const CliRun automatic = kivoCli("auto " + scratch.path().string() + " --force", scratch);
     EXPECT_EQ(automatic.status, 1);

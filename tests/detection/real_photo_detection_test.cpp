@@ -21,25 +21,40 @@ struct RealCase {
 
 void PrintTo(const RealCase& c, std::ostream* out) { *out << c.fileName; }
 
+// The board on a labelled photograph, its light scaled by brightness, lies on the labels.
+void expectFoundOnTheLabels(const RealCase& c, double brightness) {
+    const testing_support::LabelledPhoto labels = testing_support::readLabels(c.fileName);
+    cv::Mat photo = loadPhoto(testing_support::realPhotosDir(), labels.fileName);
+    ASSERT_FALSE(photo.empty());
+    photo.convertTo(photo, CV_8U, brightness);
+    const std::optional<DetectedBoard> board = detectBoardCorners(photo);
+    ASSERT_TRUE(board.has_value());
+    const std::array<double, 4> errors = testing_support::cornerErrors(board->corners, labels.corners);
+    for (int k = 0; k < 4; ++k) {
+        const double allowed = k == c.mislabelledCorner ? c.mislabelledBy : 0.25;
+        EXPECT_LT(errors[static_cast<size_t>(k)], allowed)
+            << "corner " << k << " found " << board->corners[static_cast<size_t>(k)] << ", the labels "
+            << cv::Mat(std::vector<cv::Point2f>(labels.corners.begin(), labels.corners.end())).t();
+    }
+    EXPECT_GT(board->confidence, 0.5);
+}
+
 class RealPhotoDetectionTest : public testing::TestWithParam<RealCase> {};
 
 TEST_P(RealPhotoDetectionTest, CornersLieWithinAQuarterSpacing) {
     if (!std::filesystem::exists(testing_support::realPhotosDir())) {
         GTEST_SKIP() << "no real photographs beside the repository";
     }
-    const testing_support::LabelledPhoto labels = testing_support::readLabels(GetParam().fileName);
-    const cv::Mat photo = loadPhoto(testing_support::realPhotosDir(), labels.fileName);
-    ASSERT_FALSE(photo.empty());
-    const std::optional<DetectedBoard> board = detectBoardCorners(photo);
-    ASSERT_TRUE(board.has_value());
-    const std::array<double, 4> errors = testing_support::cornerErrors(board->corners, labels.corners);
-    for (int k = 0; k < 4; ++k) {
-        const double allowed = k == GetParam().mislabelledCorner ? GetParam().mislabelledBy : 0.25;
-        EXPECT_LT(errors[static_cast<size_t>(k)], allowed)
-            << "corner " << k << " found " << board->corners[static_cast<size_t>(k)] << ", the labels "
-            << cv::Mat(std::vector<cv::Point2f>(labels.corners.begin(), labels.corners.end())).t();
+    expectFoundOnTheLabels(GetParam(), 1.0);
+}
+
+// The same rooms with a third of the light: the few grey levels left between the lines and
+// the wood still show them.
+TEST_P(RealPhotoDetectionTest, ADimRoomLeavesTheCornersWhereTheyAre) {
+    if (!std::filesystem::exists(testing_support::realPhotosDir())) {
+        GTEST_SKIP() << "no real photographs beside the repository";
     }
-    EXPECT_GT(board->confidence, 0.5);
+    expectFoundOnTheLabels(GetParam(), 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,16 +87,27 @@ std::vector<CornerBox> readCornerBoxes(const std::filesystem::path& labels, cv::
     return boxes;
 }
 
+struct RoboflowCase {
+    const char* room;
+    double brightness;  // the light, as a share of the photographs' own
+};
+
+void PrintTo(const RoboflowCase& c, std::ostream* out) { *out << c.room; }
+
+class RoboflowDetectionTest : public testing::TestWithParam<RoboflowCase> {};
+
 // Ninety phone and webcam photographs of real boards, mostly in mid or late game, some with
 // hands over them: a board found is found within the boxes drawn on its corners, or not
-// reported at all. A wrong board is the one result that must not happen.
-TEST(RoboflowDetectionTest, EveryBoardFoundLiesInItsCornerBoxes) {
+// reported at all. A wrong board is the one result that must not happen. In a dim room,
+// with a third of the light, nearly as many are found.
+TEST_P(RoboflowDetectionTest, EveryBoardFoundLiesInItsCornerBoxes) {
     const std::filesystem::path root = testing_support::sharedDir() / "photos" / "real-boards" / "roboflow-corners";
     if (!std::filesystem::exists(root)) GTEST_SKIP() << "no roboflow photographs beside the repository";
     int photos = 0, found = 0;
     for (const auto& item : std::filesystem::directory_iterator(root / "images")) {
-        const cv::Mat photo = loadPhoto(root / "images", item.path().filename().string());
+        cv::Mat photo = loadPhoto(root / "images", item.path().filename().string());
         ASSERT_FALSE(photo.empty()) << item.path();
+        photo.convertTo(photo, CV_8U, GetParam().brightness);
         ++photos;
         const std::optional<DetectedBoard> board = detectBoardCorners(photo);
         if (!board) continue;
@@ -96,9 +122,14 @@ TEST(RoboflowDetectionTest, EveryBoardFoundLiesInItsCornerBoxes) {
         }
     }
     EXPECT_EQ(photos, 90);
-    // 83 were found when this was written; the rest are reported as no board.
+    // 88 were found in their own light and 85 in the dim room when this was written; the
+    // rest are reported as no board.
     EXPECT_GE(found, 80);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, RoboflowDetectionTest,
+                         testing::Values(RoboflowCase{"asTaken", 1.0}, RoboflowCase{"dim", 0.3}),
+                         [](const testing::TestParamInfo<RoboflowCase>& param) { return std::string(param.param.room); });
 
 }  // namespace
 }  // namespace kivo

@@ -98,7 +98,7 @@ TEST(BoardDetectionUiTest, NoBoardIsSaidAndTheCornersAreLeftToTheUser) {
     EXPECT_TRUE(f.prompter.texts().empty());  // nothing found, nothing proposed
 
     EXPECT_TRUE(detectInDialog(f).empty());
-    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"盤を検出できませんでした (盤の線が見つかりません)"});
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"盤を検出できませんでした (19路の格子が見つかりません)"});
     EXPECT_FALSE(f.session().document.ippTable.baseIsSet());
 }
 
