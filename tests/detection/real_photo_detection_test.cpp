@@ -89,7 +89,7 @@ std::vector<CornerBox> readCornerBoxes(const std::filesystem::path& labels, cv::
 
 struct RoboflowCase {
     const char* room;
-    double brightness;  // the light, as a share of the photographs' own
+    cv::Scalar light;  // blue, green and red, as shares of the photographs' own
 };
 
 void PrintTo(const RoboflowCase& c, std::ostream* out) { *out << c.room; }
@@ -99,19 +99,28 @@ class RoboflowDetectionTest : public testing::TestWithParam<RoboflowCase> {};
 // Ninety phone and webcam photographs of real boards, mostly in mid or late game, some with
 // hands over them: a board found is found within the boxes drawn on its corners, or not
 // reported at all. A wrong board is the one result that must not happen. In a dim room,
-// with a third of the light, nearly as many are found.
+// with a third of the light, and under coloured lamps, nearly as many are found.
 TEST_P(RoboflowDetectionTest, EveryBoardFoundLiesInItsCornerBoxes) {
     const std::filesystem::path root = testing_support::sharedDir() / "photos" / "real-boards" / "roboflow-corners";
     if (!std::filesystem::exists(root)) GTEST_SKIP() << "no roboflow photographs beside the repository";
     int photos = 0, found = 0;
     for (const auto& item : std::filesystem::directory_iterator(root / "images")) {
-        cv::Mat photo = loadPhoto(root / "images", item.path().filename().string());
-        ASSERT_FALSE(photo.empty()) << item.path();
-        photo.convertTo(photo, CV_8U, GetParam().brightness);
+        const cv::Mat asTaken = loadPhoto(root / "images", item.path().filename().string());
+        ASSERT_FALSE(asTaken.empty()) << item.path();
+        cv::Mat photo;
+        cv::multiply(asTaken, GetParam().light, photo);
         ++photos;
         const std::optional<DetectedBoard> board = detectBoardCorners(photo);
         if (!board) continue;
         ++found;
+        // Another light finds the same board or none: a grid a line off, or leaning, is wrong
+        // even where the coarse boxes hold it.
+        if (GetParam().light != cv::Scalar(1.0, 1.0, 1.0)) {
+            if (const std::optional<DetectedBoard> inOwnLight = detectBoardCorners(asTaken)) {
+                EXPECT_LT(testing_support::worstCornerError(board->corners, inOwnLight->corners), 0.5)
+                    << item.path().filename() << " (confidence " << board->confidence << ")";
+            }
+        }
         const std::vector<CornerBox> boxes =
             readCornerBoxes(root / "labels" / item.path().filename().replace_extension(".txt"), photo.size());
         ASSERT_EQ(boxes.size(), 4u) << item.path();
@@ -122,13 +131,15 @@ TEST_P(RoboflowDetectionTest, EveryBoardFoundLiesInItsCornerBoxes) {
         }
     }
     EXPECT_EQ(photos, 90);
-    // 88 were found in their own light and 85 in the dim room when this was written; the
-    // rest are reported as no board.
+    // 88 were found in their own light, 83 to 87 in the other rooms when this was written;
+    // the rest are reported as no board.
     EXPECT_GE(found, 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, RoboflowDetectionTest,
-                         testing::Values(RoboflowCase{"asTaken", 1.0}, RoboflowCase{"dim", 0.3}),
+                         testing::Values(RoboflowCase{"asTaken", {1.0, 1.0, 1.0}}, RoboflowCase{"dim", {0.3, 0.3, 0.3}},
+                                         RoboflowCase{"blueLamp", {1.1, 0.65, 0.35}}, RoboflowCase{"greenLamp", {0.4, 1.05, 0.45}},
+                                         RoboflowCase{"pinkLamp", {0.8, 0.45, 1.15}}, RoboflowCase{"orangeLamp", {0.25, 0.7, 1.2}}),
                          [](const testing::TestParamInfo<RoboflowCase>& param) { return std::string(param.param.room); });
 
 }  // namespace
