@@ -26,7 +26,7 @@ constexpr int kCombPasses = 1;  // fits of each comb again over the other's span
 constexpr int kProfileBands = 6;
 constexpr int kSmallestSide = 64;  // pixels
 constexpr double kDarkestShare = 0.01;  // of the pixels, left as dark as black when the greys are spread
-constexpr double kLeastSpread = 2.0;    // times the greys would be spread apart, at least, for them to be
+constexpr double kLeastSpread = 1.5;    // times the greys would be spread apart, at least, for them to be
 constexpr double kMostSpread = 4.0;     // and at most
 
 cv::Mat greyOf(const cv::Mat& photo) {
@@ -39,7 +39,8 @@ cv::Mat greyOf(const cv::Mat& photo) {
 
 // The greys of a dim or flat photograph spread over the whole range, all but the darkest and
 // the brightest hundredth: edges, lines and stones are told apart in grey levels, which a
-// dim room leaves few of. A photograph whose greys span half the range or more is left as it is.
+// dim room or a coloured lamp leaves few of. A photograph whose greys span two thirds of the
+// range or more is left as it is.
 cv::Mat spreadGreys(const cv::Mat& grey) {
     // Every fourth row tells the spread well enough.
     const cv::Mat sample(grey.rows / 4, grey.cols, CV_8UC1, grey.data, grey.step[0] * 4);

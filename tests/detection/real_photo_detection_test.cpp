@@ -131,7 +131,7 @@ TEST_P(RoboflowDetectionTest, EveryBoardFoundLiesInItsCornerBoxes) {
         }
     }
     EXPECT_EQ(photos, 90);
-    // 88 were found in their own light, 83 to 87 in the other rooms when this was written;
+    // 88 were found in their own light, 85 to 88 in the other rooms when this was written;
     // the rest are reported as no board.
     EXPECT_GE(found, 80);
 }
