@@ -1,8 +1,8 @@
 #include "detection/board_detection.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 

@@ -15,7 +15,7 @@ struct DetectionOptions {
     int detailSize = 1600;           // the grid lines are found in the photograph scaled down to this long side
     int roughSize = 768;             // side of the straightened image the first grid is fitted in
     int refineSpacing = 24;          // pixels per spacing where the grid lines are found again
-    int refinements = 3;             // rounds of fitting the grid to its lines
+    int refinements = 3;             // rounds of fitting the grid to its lines, at least
     double minConfidence = 0.7;      // below this a grid is not reported as a board
     double clearConfidence = 0.7;    // a grid this sure ends the search among line families
     double clearCombs = 0.7;         // a pair of families whose combs stand out less waits until the clearer ones are tried
