@@ -39,23 +39,18 @@ void expectFoundOnTheLabels(const RealCase& c, double brightness) {
     EXPECT_GT(board->confidence, 0.5);
 }
 
-class RealPhotoDetectionTest : public testing::TestWithParam<RealCase> {};
-
-TEST_P(RealPhotoDetectionTest, CornersLieWithinAQuarterSpacing) {
-    if (!std::filesystem::exists(testing_support::realPhotosDir())) {
-        GTEST_SKIP() << "no real photographs beside the repository";
+class RealPhotoDetectionTest : public testing::TestWithParam<RealCase> {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(testing_support::realPhotosDir())) GTEST_SKIP() << "no real photographs beside the repository";
     }
-    expectFoundOnTheLabels(GetParam(), 1.0);
-}
+};
+
+TEST_P(RealPhotoDetectionTest, CornersLieWithinAQuarterSpacing) { expectFoundOnTheLabels(GetParam(), 1.0); }
 
 // The same rooms with a third of the light: the few grey levels left between the lines and
 // the wood still show them.
-TEST_P(RealPhotoDetectionTest, ADimRoomLeavesTheCornersWhereTheyAre) {
-    if (!std::filesystem::exists(testing_support::realPhotosDir())) {
-        GTEST_SKIP() << "no real photographs beside the repository";
-    }
-    expectFoundOnTheLabels(GetParam(), 0.3);
-}
+TEST_P(RealPhotoDetectionTest, ADimRoomLeavesTheCornersWhereTheyAre) { expectFoundOnTheLabels(GetParam(), 0.3); }
 
 INSTANTIATE_TEST_SUITE_P(
     TopLevel, RealPhotoDetectionTest,
