@@ -278,8 +278,8 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     const double scale = options.workingSize / static_cast<double>(std::max(photo.cols, photo.rows));
     const cv::Mat grey = spreadGreys(greyOf(photo));
     const SegmentSet set = findSegments(scaled(grey, scale), options);
-    const std::vector<LineFamily> families = findLineFamilies(set, options);
-    if (families.size() < 2) return search;
+    LineFamilies families(set, options);
+    if (!families.at(1)) return search;
     search.reason = NoBoardReason::NoGrid;
     // The lines themselves are found at up to the detail size: large photographs shrink,
     // small ones stay as they are.
@@ -299,13 +299,13 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
         return best && best->confidence >= options.clearConfidence;
     };
     // Families come strongest first, and the board's two are nearly always the first pair:
-    // a clear grid there ends the search. Pairs whose combs hardly stand out are refined only
+    // a clear grid there ends the search, before any other family is sought. Pairs whose combs hardly stand out are refined only
     // once no clearer pair has given a clear grid.
     std::vector<CombedPair> waiting;
     bool clear = false;
-    for (size_t i = 0; i < families.size() && !clear; ++i) {
-        for (size_t j = i + 1; j < families.size() && !clear; ++j) {
-            std::optional<CombedPair> pair = combedPair(detail, workingToDetail, set, families[i], families[j], options);
+    for (size_t i = 0; families.at(i) && !clear; ++i) {
+        for (size_t j = i + 1; families.at(j) && !clear; ++j) {
+            std::optional<CombedPair> pair = combedPair(detail, workingToDetail, set, *families.at(i), *families.at(j), options);
             if (!pair) continue;
             if (pair->contrast() < options.clearCombs) waiting.push_back(std::move(*pair));
             else clear = refined(*pair);

@@ -135,65 +135,81 @@ bool pointsAt(const Segment& segment, const cv::Vec3d& vp, double tolerance) {
     return passesEnd(middle.x, middle.y, segment.a.x, segment.a.y, vp, tolerance * tolerance);
 }
 
-std::vector<LineFamily> findLineFamilies(const SegmentSet& set, const DetectionOptions& options) {
-    const std::vector<Segment>& segments = set.segments;
-    std::vector<LineFamily> families;
-    std::vector<bool> taken(segments.size(), false);
-    cv::RNG rng(0x6b69766f);
-    for (int round = 0; round < options.vanishingCandidates; ++round) {
-        // Long segments are drawn more often: the grid lines are the longest straight edges.
-        std::vector<int> free;
-        std::vector<double> cumulative;
-        double total = 0.0;
-        for (size_t i = 0; i < segments.size(); ++i) {
-            if (taken[i]) continue;
-            free.push_back(static_cast<int>(i));
-            total += segments[i].length;
-            cumulative.push_back(total);
-        }
-        if (free.size() < 4) break;
-        const FreeSegments longestFirst(segments, free);
-        auto draw = [&]() {
-            const double at = rng.uniform(0.0, total);
-            const size_t k = static_cast<size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), at) - cumulative.begin());
-            return free[std::min(k, free.size() - 1)];
-        };
-        auto familyAt = [&](const cv::Vec3d& vp) {
-            LineFamily family;
-            family.vanishingPoint = vp;
-            for (int index : free) {
-                const Segment& s = segments[static_cast<size_t>(index)];
-                if (!pointsAt(s, vp, options.segmentTolerance)) continue;
-                family.members.push_back(index);
-                family.support += s.length;
-            }
-            return family;
-        };
-        LineFamily best;
-        for (int trial = 0; trial < options.vanishingTrials; ++trial) {
-            const int first = draw();
-            int second = draw();
-            const Segment& firstSegment = segments[static_cast<size_t>(first)];
-            for (int retry = 0; retry < kPartnerDraws && (second == first || !nearlyParallel(firstSegment, segments[static_cast<size_t>(second)]));
-                 ++retry) {
-                second = draw();
-            }
-            if (first == second) continue;
-            const cv::Vec3d centred = firstSegment.line.cross(segments[static_cast<size_t>(second)].line);
-            if (cv::norm(centred) < 1e-12) continue;
-            const cv::Vec3d vp = set.frame.toPixels(centred);
-            if (!longestFirst.supportOver(vp, options.segmentTolerance, best.support)) continue;
-            LineFamily candidate = familyAt(vp);
-            if (amidst(candidate, segments)) continue;
-            best = std::move(candidate);
-        }
-        if (best.support <= 0.0) break;
-        // Two segments place the vanishing point roughly: it is fitted again to all it gathers.
-        if (best.members.size() >= 2) best = familyAt(set.frame.toPixels(refinedVanishingPoint(segments, best.members)));
-        for (int index : best.members) taken[static_cast<size_t>(index)] = true;
-        families.push_back(best);
+LineFamilies::LineFamilies(const SegmentSet& set, const DetectionOptions& options)
+    : set_(set), options_(options), taken_(set.segments.size(), false), rng_(0x6b69766f) {
+    found_.reserve(static_cast<size_t>(std::max(0, options.vanishingCandidates)));
+}
+
+const LineFamily* LineFamilies::at(size_t index) {
+    while (found_.size() <= index && findNext()) {
     }
-    return families;
+    return index < found_.size() ? &found_[index] : nullptr;
+}
+
+bool LineFamilies::findNext() {
+    if (exhausted_ || found_.size() >= static_cast<size_t>(options_.vanishingCandidates)) return false;
+    const std::vector<Segment>& segments = set_.segments;
+    // Long segments are drawn more often: the grid lines are the longest straight edges.
+    std::vector<int> free;
+    std::vector<double> cumulative;
+    double total = 0.0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (taken_[i]) continue;
+        free.push_back(static_cast<int>(i));
+        total += segments[i].length;
+        cumulative.push_back(total);
+    }
+    exhausted_ = free.size() < 4;
+    if (exhausted_) return false;
+    const FreeSegments longestFirst(segments, free);
+    auto draw = [&]() {
+        const double at = rng_.uniform(0.0, total);
+        const size_t k = static_cast<size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), at) - cumulative.begin());
+        return free[std::min(k, free.size() - 1)];
+    };
+    auto familyAt = [&](const cv::Vec3d& vp) {
+        LineFamily family;
+        family.vanishingPoint = vp;
+        for (int index : free) {
+            const Segment& s = segments[static_cast<size_t>(index)];
+            if (!pointsAt(s, vp, options_.segmentTolerance)) continue;
+            family.members.push_back(index);
+            family.support += s.length;
+        }
+        return family;
+    };
+    LineFamily best;
+    for (int trial = 0; trial < options_.vanishingTrials; ++trial) {
+        const int first = draw();
+        int second = draw();
+        const Segment& firstSegment = segments[static_cast<size_t>(first)];
+        for (int retry = 0; retry < kPartnerDraws && (second == first || !nearlyParallel(firstSegment, segments[static_cast<size_t>(second)]));
+             ++retry) {
+            second = draw();
+        }
+        if (first == second) continue;
+        const cv::Vec3d centred = firstSegment.line.cross(segments[static_cast<size_t>(second)].line);
+        if (cv::norm(centred) < 1e-12) continue;
+        const cv::Vec3d vp = set_.frame.toPixels(centred);
+        if (!longestFirst.supportOver(vp, options_.segmentTolerance, best.support)) continue;
+        LineFamily candidate = familyAt(vp);
+        if (amidst(candidate, segments)) continue;
+        best = std::move(candidate);
+    }
+    exhausted_ = best.support <= 0.0;
+    if (exhausted_) return false;
+    // Two segments place the vanishing point roughly: it is fitted again to all it gathers.
+    if (best.members.size() >= 2) best = familyAt(set_.frame.toPixels(refinedVanishingPoint(segments, best.members)));
+    for (int index : best.members) taken_[static_cast<size_t>(index)] = true;
+    found_.push_back(std::move(best));
+    return true;
+}
+
+std::vector<LineFamily> findLineFamilies(const SegmentSet& set, const DetectionOptions& options) {
+    LineFamilies families(set, options);
+    std::vector<LineFamily> all;
+    for (size_t k = 0; families.at(k); ++k) all.push_back(*families.at(k));
+    return all;
 }
 
 }  // namespace kivo

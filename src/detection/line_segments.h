@@ -51,6 +51,28 @@ struct LineFamily {
     std::vector<int> members;  // indices into the segments
     double support = 0.0;      // their summed length
 };
+
+// The families sought one at a time, as a search asks for them: the board's two are nearly
+// always the strongest, and a search that finds the board there needs no more. Asked in any
+// order, the families are the same.
+class LineFamilies {
+public:
+    LineFamilies(const SegmentSet& set, const DetectionOptions& options);
+
+    // The family at index, sought now if it was not yet; nothing when there are fewer.
+    const LineFamily* at(size_t index);
+
+private:
+    bool findNext();
+
+    const SegmentSet& set_;
+    const DetectionOptions& options_;
+    std::vector<bool> taken_;
+    cv::RNG rng_;
+    std::vector<LineFamily> found_;
+    bool exhausted_ = false;
+};
+
 std::vector<LineFamily> findLineFamilies(const SegmentSet& set, const DetectionOptions& options);
 
 }  // namespace kivo

@@ -21,8 +21,11 @@ cv::Vec4f towards(const cv::Point2d& from, const cv::Point2d& vp, double length)
 
 cv::Point2d pointOf(const cv::Vec3d& v) { return {v[0] / v[2], v[1] / v[2]}; }
 
-TEST(LineFamiliesTest, TheBoardsFamiliesAreFoundAndAStarOfLinesIsNot) {
-    const cv::Point2d columnsVp(400, -3000), rowsVp(6000, 320), star(430, 290);
+const cv::Point2d columnsVp(400, -3000), rowsVp(6000, 320), star(430, 290);
+
+// A board's two families, and spokes all round one point, each a little way out from it:
+// they all pass through it.
+std::vector<cv::Vec4f> boardAndStar() {
     std::vector<cv::Vec4f> found;
     for (int k = 0; k < 19; ++k) {
         for (int piece = 0; piece < 6; ++piece) {
@@ -30,14 +33,17 @@ TEST(LineFamiliesTest, TheBoardsFamiliesAreFoundAndAStarOfLinesIsNot) {
             found.push_back(towards({120.0 + 90.0 * piece, 90.0 + 22.0 * k}, rowsVp, 40.0));
         }
     }
-    // Spokes all round one point, each a little way out from it: they all pass through it.
     for (int k = 0; k < 48; ++k) {
         const double angle = 2.0 * kPi * k / 48;
         const cv::Point2d out(std::cos(angle), std::sin(angle));
         found.push_back(towards(star + out * 30.0, star + out * 1000.0, 60.0));
     }
+    return found;
+}
+
+TEST(LineFamiliesTest, TheBoardsFamiliesAreFoundAndAStarOfLinesIsNot) {
     const DetectionOptions options;
-    const SegmentSet set = segmentSetOf(found, kImage, options);
+    const SegmentSet set = segmentSetOf(boardAndStar(), kImage, options);
     const std::vector<LineFamily> families = findLineFamilies(set, options);
     ASSERT_GE(families.size(), 2u);
     auto angleTo = [&](const cv::Vec3d& vp, const cv::Point2d& truth) {
@@ -56,6 +62,22 @@ TEST(LineFamiliesTest, TheBoardsFamiliesAreFoundAndAStarOfLinesIsNot) {
     for (const LineFamily& family : families) {
         if (std::abs(family.vanishingPoint[2]) < 1e-12) continue;
         EXPECT_GT(cv::norm(pointOf(family.vanishingPoint) - star), 20.0) << "a star taken for a family";
+    }
+}
+
+// A search asks for the families as it needs them, the last one first when it jumps ahead.
+TEST(LineFamiliesTest, FamiliesAskedOutOfOrderAreTheOnesFoundInOrder) {
+    const DetectionOptions options;
+    const SegmentSet set = segmentSetOf(boardAndStar(), kImage, options);
+    const std::vector<LineFamily> inOrder = findLineFamilies(set, options);
+    ASSERT_GE(inOrder.size(), 3u);
+    LineFamilies asked(set, options);
+    EXPECT_EQ(asked.at(inOrder.size()), nullptr);
+    for (size_t k = inOrder.size(); k-- > 0;) {
+        const LineFamily* family = asked.at(k);
+        ASSERT_NE(family, nullptr);
+        EXPECT_EQ(family->members, inOrder[k].members) << "family " << k;
+        EXPECT_EQ(family->vanishingPoint, inOrder[k].vanishingPoint) << "family " << k;
     }
 }
 
