@@ -193,6 +193,22 @@ INSTANTIATE_TEST_SUITE_P(Lamps, ColouredLightTest,
                                          LightCase{"orange", render::Framing::Beside}),
                          [](const testing::TestParamInfo<LightCase>& param) { return std::string(param.param.light); });
 
+// Bowls of stones and their upturned lids on the table either side: round, dark-rimmed and
+// full of discs the size of the board's stones, but on no grid.
+TEST(BoardDetectionTest, BowlsAndLidsBesideTheBoardAreNotTakenForIt) {
+    for (const render::Framing framing : {render::Framing::Centred, render::Framing::Corner, render::Framing::Beside}) {
+        render::RenderOptions options = render::defaultOptions(kPhoto, 31);
+        options.corners = render::framedCorners(framing, kPhoto);
+        options.bowls = true;
+        for (const render::Position& position : {edgeStones(), render::crowdedPosition(3, 0.6)}) {
+            const BoardSearch search = searchBoard(render::renderPhoto(position, options));
+            ASSERT_TRUE(search.board.has_value()) << noBoardMessage(search);
+            EXPECT_LT(testing_support::worstCornerError(search.board->corners, options.corners), 0.25)
+                << "framing " << static_cast<int>(framing) << ", confidence " << search.board->confidence;
+        }
+    }
+}
+
 // Boards fuller than a finished game, seen by a webcam: so few pieces of line show that the
 // board may not be found, but a grid stretched over the stones, near enough to each to find
 // a disc beside it, is not taken for the board.

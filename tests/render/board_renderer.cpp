@@ -364,12 +364,66 @@ RenderOptions defaultOptions(cv::Size size, std::uint64_t seed) {
     return options;
 }
 
+// A bowl seen from above: a dark wooden rim around the stones heaped in it, and its lid
+// upturned beside it holding a few captured ones.
+void drawBowl(cv::Mat& photo, cv::Point2f centre, double spacing, char colour, cv::RNG& rng) {
+    const double radius = spacing * 3.2;
+    cv::circle(photo, centre + cv::Point2f(static_cast<float>(spacing * 0.4), static_cast<float>(spacing * 0.5)),
+               static_cast<int>(radius), cv::Scalar(25, 28, 32), cv::FILLED, cv::LINE_AA);
+    cv::circle(photo, centre, static_cast<int>(radius), cv::Scalar(30, 52, 92), cv::FILLED, cv::LINE_AA);
+    cv::circle(photo, centre, static_cast<int>(radius * 0.8), cv::Scalar(22, 38, 70), cv::FILLED, cv::LINE_AA);
+    const cv::Scalar stone = colour == 'B' ? cv::Scalar(34, 34, 37) : cv::Scalar(226, 230, 232);
+    const cv::Scalar rim = colour == 'B' ? cv::Scalar(62, 62, 66) : cv::Scalar(180, 184, 188);
+    auto stonesWithin = [&](cv::Point2f middle, double reach, int count) {
+        for (int k = 0; k < count; ++k) {
+            const double angle = rng.uniform(0.0, 6.28), distance = reach * std::sqrt(rng.uniform(0.0, 1.0));
+            const cv::Point2f at = middle + cv::Point2f(static_cast<float>(std::cos(angle) * distance), static_cast<float>(std::sin(angle) * distance));
+            cv::circle(photo, at, static_cast<int>(spacing * 0.47), rim, cv::FILLED, cv::LINE_AA);
+            cv::circle(photo, at, static_cast<int>(spacing * 0.4), stone, cv::FILLED, cv::LINE_AA);
+        }
+    };
+    stonesWithin(centre, radius * 0.6, 40);
+    const cv::Point2f lid = centre + cv::Point2f(0.0f, static_cast<float>(radius * 2.2));
+    cv::circle(photo, lid, static_cast<int>(radius * 0.9), cv::Scalar(30, 52, 92), cv::FILLED, cv::LINE_AA);
+    cv::circle(photo, lid, static_cast<int>(radius * 0.8), cv::Scalar(40, 66, 110), cv::FILLED, cv::LINE_AA);
+    stonesWithin(lid, radius * 0.5, 6);
+}
+
+// The bowls left and right of the board, where the players sit.
+void drawBowls(cv::Mat& photo, const std::vector<cv::Point2f>& outline, double spacing, cv::RNG& rng) {
+    const cv::Rect box = cv::boundingRect(outline);
+    const float middle = static_cast<float>(box.y + box.height * 0.3);
+    const float reach = static_cast<float>(spacing * 4.0);
+    drawBowl(photo, {static_cast<float>(box.x) - reach, middle}, spacing, 'B', rng);
+    drawBowl(photo, {static_cast<float>(box.br().x) + reach, middle}, spacing, 'W', rng);
+}
+
+// The board on the next table: the same board moved in the table's plane by more than its
+// width towards the side of the photograph with more room, turned a little, with a game of
+// its own on it.
+void drawSecondBoard(cv::Mat& photo, const Canvas& board, const cv::Mat& toPhoto, cv::RNG& rng) {
+    Canvas other{board.image.clone(), board.spacing, board.margin};
+    drawGrid(other);
+    for (int k = 0; k < 60; ++k) drawStone(other, rng.uniform(0, kPoints), k % 2 == 0 ? 'B' : 'W', {}, {});
+    const double side = board.image.cols;
+    std::vector<cv::Point2f> middle = {{static_cast<float>(side / 2), static_cast<float>(side / 2)}};
+    cv::perspectiveTransform(middle, middle, toPhoto);
+    const double towards = middle[0].x < photo.cols / 2.0 ? 1.0 : -1.0;
+    const double turn = rng.uniform(0.08, 0.2) * towards;
+    const cv::Matx33d about(1, 0, side / 2, 0, 1, side / 2, 0, 0, 1), back(1, 0, -side / 2, 0, 1, -side / 2, 0, 0, 1);
+    const cv::Matx33d turned(std::cos(turn), -std::sin(turn), 0, std::sin(turn), std::cos(turn), 0, 0, 0, 1);
+    const cv::Matx33d moved(1, 0, towards * side * 1.15, 0, 1, side * rng.uniform(-0.2, 0.2), 0, 0, 1);
+    const cv::Mat place = toPhoto * cv::Mat(moved * about * turned * back);
+    cv::warpPerspective(other.image, photo, place, photo.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+}
+
 cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
     cv::RNG rng(options.seed);
     const double photoSpacing = spacingInPhoto(options.corners);
     const double canvasSpacing = std::clamp(photoSpacing * 1.2, 24.0, 200.0);
 
     Canvas canvas = drawWood(canvasSpacing, rng);
+    const Canvas bareWood{options.secondBoard ? canvas.image.clone() : cv::Mat(), canvas.spacing, canvas.margin};
     drawGrid(canvas);
     const std::array<cv::Point2f, 4> gridCorners = {
         canvas.point(0, kSize - 1), canvas.point(0, 0), canvas.point(kSize - 1, 0),
@@ -393,6 +447,8 @@ cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
 
     cv::Mat photo = makeTable(options.size, options.woodTable, rng);
     if (options.clutter) drawClutter(photo, photoSpacing, rng);
+    if (options.secondBoard) drawSecondBoard(photo, bareWood, toPhoto, rng);
+    if (options.bowls) drawBowls(photo, outline, photoSpacing, rng);
     drawBoardShadow(photo, {outline[0], outline[1], outline[2], outline[3]}, photoSpacing);
     cv::warpPerspective(canvas.image, photo, toPhoto, options.size, cv::INTER_LINEAR,
                         cv::BORDER_TRANSPARENT);

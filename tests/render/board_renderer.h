@@ -39,6 +39,10 @@ struct RenderOptions {
     double stoneLean = 0.0;
     double blur = 0.0;  // a webcam's soft focus: the blur's sigma in photograph pixels
     bool woodTable = false;  // the table is wood of the board's own colour, its grain running across
+    bool bowls = false;        // two bowls of stones on the table beside the board, their lids upturned
+    // Another game on the next table, in the same plane and a little turned, on the side with
+    // more room: its grid, as sharp as this one's, partly in the photograph.
+    bool secondBoard = false;
     // The light's colour: a gain on each channel (blue, green, red); white light is 1, 1, 1.
     cv::Vec3f light{1.0f, 1.0f, 1.0f};
 };

@@ -192,6 +192,8 @@ cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
     render.clutter = options.clutter;
     render.glare = options.glare;
     render.woodTable = options.woodTable;
+    render.bowls = options.bowls;
+    render.secondBoard = options.secondBoard;
     render.light = options.light;
     render.stoneLean = options.stoneLean;
     const double progress = frameCount > 1 ? double(frameIndex) / double(frameCount - 1) : 0.0;

@@ -47,6 +47,8 @@ struct SeriesOptions {
     bool clutter = false;         // a busy table around the board
     bool glare = false;           // a lamp's reflection over the board
     bool woodTable = false;       // the table the same wood as the board
+    bool bowls = false;           // bowls and lids beside the board
+    bool secondBoard = false;     // another game on the next table, partly in view
     cv::Vec3f light{1.0f, 1.0f, 1.0f};  // the lamp's colour, a gain per channel (blue, green, red)
     // Every hard case at once, placed by the seed: a hand after about one move in seven (a
     // third of them fingertips, some staying for three photographs), a move in 25 without a

@@ -25,7 +25,8 @@ constexpr const char* kUsage =
     "  kivo-render position OUT_FILE.jpg [--sgf FILE | --moves \"pd dp ...\"] [--limit N]\n"
     "              [--size WxH] [--seed N] [--hand]\n"
     "Both take the framing, the table and the JPEG layout: [--framing centred|corner|filling|beside]\n"
-    "  [--clutter] [--glare] [--wood-table] [--light white|blue|green|pink|orange]\n"
+    "  [--clutter] [--glare] [--wood-table] [--bowls] [--second-board]\n"
+    "  [--light white|blue|green|pink|orange]\n"
     "  [--sampling 420|422|444] [--restart ROWS] [--progressive] [--arithmetic] [--grey]\n"
     "  [--orientation 1|3|6|8] (the pixels are stored turned; the tag turns them back)\n"
     "Corners (bottom-left, top-left, top-right, bottom-right) go to OUT_FOLDER/truth.txt\n"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
         else if (option == "--clutter") options.clutter = true;
         else if (option == "--glare") options.glare = true;
         else if (option == "--wood-table") options.woodTable = true;
+        else if (option == "--bowls") options.bowls = true;
+        else if (option == "--second-board") options.secondBoard = true;
         else if (option == "--light") {
             const std::optional<cv::Vec3f> light = lightNamed(value());
             if (!light) usageError("--light wants white, blue, green, pink or orange");
