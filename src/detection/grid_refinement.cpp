@@ -28,6 +28,7 @@ constexpr double kLeanAlike = 0.15;     // spacings a stone's lean may differ fr
 constexpr int kPiecesOneWay = kGridLines * kLast;  // of the column lines, or of the row lines
 constexpr size_t kMostPieces = 2 * kPiecesOneWay;
 constexpr int kMostRounds = 8;          // of fitting the grid to its lines, however far it still moves
+constexpr double kOuterLinesShown = 1.0 / 3;  // of the outer stretches' pieces on lines, at least, on the board
 constexpr double kSettled = 0.05;       // spacings a corner moves, at most, in the round that settles the grid
 
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
@@ -254,7 +255,9 @@ bool placeSeen(const cv::Mat& grey, const cv::Matx33d& gridToImage, const Straig
 // Which intersections hold a stone, row by row. Their tops lean alike, the same way and about
 // as far; a grid that lies off the board's, stretched or turned, finds stones near its
 // intersections too, but each off by as much as the grid is there.
-std::array<bool, kGridLines * kGridLines> stonesLeaningAlike(const StoneDiscs& discs, int spacing) {
+using Stones = std::array<bool, kGridLines * kGridLines>;
+
+Stones stonesLeaningAlike(const StoneDiscs& discs, int spacing) {
     std::array<std::optional<cv::Point2d>, kGridLines * kGridLines> lean;
     std::vector<double> xs, ys;
     for (int k = 0; k < kGridLines * kGridLines; ++k) {
@@ -263,7 +266,7 @@ std::array<bool, kGridLines * kGridLines> stonesLeaningAlike(const StoneDiscs& d
         xs.push_back(lean[static_cast<size_t>(k)]->x);
         ys.push_back(lean[static_cast<size_t>(k)]->y);
     }
-    std::array<bool, kGridLines * kGridLines> stone{};
+    Stones stone{};
     if (xs.empty()) return stone;
     std::nth_element(xs.begin(), xs.begin() + static_cast<long>(xs.size() / 2), xs.end());
     std::nth_element(ys.begin(), ys.begin() + static_cast<long>(ys.size() / 2), ys.end());
@@ -311,18 +314,44 @@ Measured measureLines(const StraightLines& lines, const cv::Matx33d& gridToImage
     return measured;
 }
 
+// Whether a piece runs between two stones, which hide it.
+bool hiddenByStones(const Stones& stone, const Piece& p) {
+    auto stoneAt = [&](int column, int row) { return stone[static_cast<size_t>(row * kGridLines + column)]; };
+    return p.column ? stoneAt(p.index, p.piece) && stoneAt(p.index, p.piece + 1) : stoneAt(p.piece, p.index) && stoneAt(p.piece + 1, p.index);
+}
+
+// The share of the lines that run over the grid's outer stretches, the first and the last
+// between crossing lines, in the direction where fewer do; pieces between two stones do not
+// count, nor a direction whose outer stretches lie off the photograph or hide nearly all
+// their pieces (1 then). On the board every line runs over both but where a hand lies; a
+// grid slipped partly off the board, a line or two over the table or another board, finds
+// them at one end at most, however many pieces it finds in between.
+double outerStretchesOnLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, const StraightLines& lines, const Stones& stone,
+                             int spacing) {
+    double share = 1.0;
+    for (bool column : {true, false}) {
+        if (!stretchInPhoto(grey.size(), gridToImage, column, 0) || !stretchInPhoto(grey.size(), gridToImage, column, kLast - 1)) continue;
+        int continuing = 0, counted = 0;
+        for (const int piece : {0, kLast - 1}) {
+            for (int index = 0; index < kGridLines; ++index) {
+                if (hiddenByStones(stone, {column, index, piece})) continue;
+                const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
+                continuing += ridge.found && std::abs(ridge.offset) <= kInLine * spacing;
+                ++counted;
+            }
+        }
+        if (counted >= kGridLines / 2) share = std::min(share, static_cast<double>(continuing) / counted);
+    }
+    return share;
+}
+
 // The share of the pieces with their line where the grid puts it, in the direction that has
 // fewer: a grid whose rows lie on the board's rows but whose columns are spaced wrong finds
 // half its pieces, all in one direction. Pieces between two stones are hidden and do not
 // count, down to a quarter of them counting: a crowded board shows few.
-double shareFound(const Measured& measured, const StoneDiscs& discs, int spacing) {
-    const std::array<bool, kGridLines * kGridLines> stone = stonesLeaningAlike(discs, spacing);
-    auto stoneAt = [&](int column, int row) { return stone[static_cast<size_t>(row * kGridLines + column)]; };
+double shareFound(const Measured& measured, const Stones& stone) {
     std::array<int, 2> hidden{};
-    for (const Piece& p : measured.missing) {
-        hidden[p.column] += p.column ? stoneAt(p.index, p.piece) && stoneAt(p.index, p.piece + 1)
-                                     : stoneAt(p.piece, p.index) && stoneAt(p.piece + 1, p.index);
-    }
+    for (const Piece& p : measured.missing) hidden[p.column] += hiddenByStones(stone, p);
     double share = 1.0;
     for (const int column : {0, 1}) {
         const int counted = std::max(kPiecesOneWay - hidden[column], kPiecesOneWay / 4);
@@ -374,7 +403,11 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start,
         if (shift == cv::Point2d(0, 0)) {
             GridFit fit;
             fit.gridToImage = *gridToImage;
-            fit.confidence = shareFound(measureLines(lines, fit.gridToImage, spacing), discs, spacing);
+            const Stones stones = stonesLeaningAlike(discs, spacing);
+            fit.confidence = shareFound(measureLines(lines, fit.gridToImage, spacing), stones);
+            // Lines over fewer than a third of the outer stretches' pieces: the grid is not the board's.
+            const double outer = outerStretchesOnLines(grey, fit.gridToImage, lines, stones, spacing);
+            if (outer < kOuterLinesShown) fit.confidence = std::min(fit.confidence, outer);
             fit.placeSeen = placeSeen(grey, fit.gridToImage, lines, spacing);
             return fit;
         }

@@ -14,7 +14,8 @@ namespace kivo {
 struct GridFit {
     cv::Matx33d gridToImage;  // grid intersection (column, row), 0 .. 18, to the grey image's pixels
     // The share of the grid line pieces found where the grid puts them, of the direction with
-    // fewer; pieces hidden between two stones do not count.
+    // fewer; pieces hidden between two stones do not count. No more than the share of lines
+    // over its outer stretches when that falls short of a third: a grid slipped partly off the board.
     double confidence = 0.0;
     bool placeSeen = true;    // the lines of each direction are seen to stop at one end of the grid, at least
 };

@@ -209,6 +209,41 @@ TEST(BoardDetectionTest, BowlsAndLidsBesideTheBoardAreNotTakenForIt) {
     }
 }
 
+// A handicap game's first twenty moves: a few stones near the corners, most lines bare.
+render::Position handicapOpening() {
+    render::Position position = render::emptyPosition();
+    render::playMove(position, 'B', render::pointIndex("dp"));
+    render::playMove(position, 'B', render::pointIndex("pd"));
+    const char* moves[] = {"cn", "gq", "dc", "mc", "qo", "cp", "ci", "de", "fd", "cc", "cb", "cd", "bb", "ef", "cf", "hc", "gc", "hd", "ge", "ei"};
+    char colour = 'W';
+    for (const char* point : moves) {
+        render::playMove(position, colour, render::pointIndex(point));
+        colour = colour == 'B' ? 'W' : 'B';
+    }
+    return position;
+}
+
+// Another game on the next table, its lines running nearly as the board's: the board found is
+// this one or, where the other shows whole, that one, never a grid slipped partly off this
+// one onto the table between them: two of these photographs give such grids, at confidences
+// over 0.7, when a grid is judged by the pieces it finds alone.
+TEST(BoardDetectionTest, AGridIsNotTakenHalfFromTheNextTablesBoard) {
+    const double nextBoard = 18.0;  // spacings, at least, to the other board's corners
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+        // As `kivo-render position --seed N` renders.
+        render::RenderOptions options = render::defaultOptions(kPhoto, seed * 1000003u);
+        options.corners = render::framedCorners(render::Framing::Corner, kPhoto);
+        options.secondBoard = true;
+        for (const render::Position& position : {handicapOpening(), edgeStones()}) {
+            const BoardSearch search = searchBoard(render::renderPhoto(position, options));
+            if (!search.board) continue;
+            const double error = testing_support::worstCornerError(search.board->corners, options.corners);
+            EXPECT_TRUE(error < 0.25 || error > nextBoard) << "seed " << seed << ": " << error << " spacings off, confidence "
+                                                             << search.board->confidence;
+        }
+    }
+}
+
 // Boards fuller than a finished game, seen by a webcam: so few pieces of line show that the
 // board may not be found, but a grid stretched over the stones, near enough to each to find
 // a disc beside it, is not taken for the board.

@@ -41,7 +41,7 @@ struct RenderOptions {
     bool woodTable = false;  // the table is wood of the board's own colour, its grain running across
     bool bowls = false;        // two bowls of stones on the table beside the board, their lids upturned
     // Another game on the next table, in the same plane and a little turned, on the side with
-    // more room: its grid, as sharp as this one's, partly in the photograph.
+    // more room: its grid, as sharp as this one's, partly or wholly in the photograph.
     bool secondBoard = false;
     // The light's colour: a gain on each channel (blue, green, red); white light is 1, 1, 1.
     cv::Vec3f light{1.0f, 1.0f, 1.0f};
