@@ -299,8 +299,8 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
         return best && best->confidence >= options.clearConfidence;
     };
     // Families come strongest first, and the board's two are nearly always the first pair:
-    // a clear grid there ends the search, before any other family is sought. Pairs whose combs hardly stand out are refined only
-    // once no clearer pair has given a clear grid.
+    // a clear grid there ends the search, before any other family is sought. Pairs whose
+    // combs hardly stand out are refined only once no clearer pair has given a clear grid.
     std::vector<CombedPair> waiting;
     bool clear = false;
     for (size_t i = 0; families.at(i) && !clear; ++i) {
