@@ -114,15 +114,19 @@ Ridge ridgeAcross(const StraightLines& straight, bool column, double position, i
     return ridge;
 }
 
+// Whether grid line index of one direction runs over the stretch from crossing line piece to
+// the next where the grid puts it.
+bool lineContinues(const StraightLines& lines, bool column, int index, int piece, int spacing) {
+    const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
+    return ridge.found && std::abs(ridge.offset) <= kInLine * spacing;
+}
+
 // How many lines of one direction continue over one stretch between crossing lines, each
 // where the grid puts it: inside the grid they do, beyond its edge there is only wood, or
 // a carpet or a cloth whose dark specks stand out here and there but seldom in line.
 int linesContinuing(const StraightLines& lines, bool column, int piece, int spacing) {
     int continuing = 0;
-    for (int index = 0; index < kGridLines; ++index) {
-        const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
-        if (ridge.found && std::abs(ridge.offset) <= kInLine * spacing) ++continuing;
-    }
+    for (int index = 0; index < kGridLines; ++index) continuing += lineContinues(lines, column, index, piece, spacing);
     return continuing;
 }
 
@@ -335,8 +339,7 @@ double outerStretchesOnLines(const cv::Mat& grey, const cv::Matx33d& gridToImage
         for (const int piece : {0, kLast - 1}) {
             for (int index = 0; index < kGridLines; ++index) {
                 if (hiddenByStones(stone, {column, index, piece})) continue;
-                const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
-                continuing += ridge.found && std::abs(ridge.offset) <= kInLine * spacing;
+                continuing += lineContinues(lines, column, index, piece, spacing);
                 ++counted;
             }
         }
