@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kivo {
 
@@ -106,6 +107,43 @@ bool explained(const ChangeExplanation& change) {
     return change.verdict == ChangeVerdict::Explained || change.verdict == ChangeVerdict::Ambiguous;
 }
 
+// The change explained with one more move of shortSide than the photograph shows new: its
+// stone hides where a captured stone of its colour is still seen, or it was taken at once by
+// a stone of the other side next to it. Each such point is tried as its move; several that
+// fit make the change ambiguous. Nothing when none fits.
+std::optional<ChangeExplanation> withHiddenMove(const GoBoard& before, Stone toMove, const SeenStones& seen,
+                                                const ChangeContext& context, std::vector<int> mine,
+                                                std::vector<int> theirs, bool vanished, Stone shortSide) {
+    std::vector<int>& shortList = shortSide == toMove ? mine : theirs;
+    const std::vector<int>& otherList = shortSide == toMove ? theirs : mine;
+    std::vector<int> candidates;
+    for (int p = 0; p < kIntersections; ++p) {
+        const size_t i = static_cast<size_t>(p);
+        if (before.points[i] != Stone::Empty || context.ignored[i]) continue;
+        const bool lateHere = context.lateRemoval[i] == shortSide && seen[i] == shortSide;
+        const std::vector<int> next = neighboursOf(p);
+        const bool takenByNeighbour = seen[i] == Stone::Empty && std::any_of(next.begin(), next.end(), [&](int n) {
+                                          return std::find(otherList.begin(), otherList.end(), n) != otherList.end();
+                                      });
+        if (lateHere || takenByNeighbour) candidates.push_back(p);
+    }
+    std::optional<ChangeExplanation> found;
+    int fitting = 0;
+    for (int p : candidates) {
+        ChangeContext withMove = context;
+        withMove.lateRemoval[static_cast<size_t>(p)] = Stone::Empty;
+        shortList.push_back(p);
+        ChangeExplanation hidden = explainOrders(before, toMove, seen, withMove, mine, theirs, vanished);
+        shortList.pop_back();
+        if (explained(hidden) && fitting++ == 0) found = hidden;
+    }
+    if (fitting > 1) {
+        found->verdict = ChangeVerdict::Ambiguous;
+        found->reason = kReasonSeveral;
+    }
+    return found;
+}
+
 }  // namespace
 
 ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenStones& seen,
@@ -138,43 +176,23 @@ ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenS
     // One side a move short: its stone hides. Either it was played again where a captured
     // stone of its colour is still seen (a ko taken back while the captured stone lies
     // there), or it was captured before the photograph by a stone of the other side next to
-    // it (a throw-in, the end of a ladder). Each such point is tried as its move; several
-    // that fit make the change ambiguous.
+    // it (a throw-in, the end of a ladder).
     if (theirs.size() == mine.size() + 1 || mine.size() == theirs.size() + 2) {
         const Stone shortSide = theirs.size() == mine.size() + 1 ? toMove : opponentOf(toMove);
-        std::vector<int>& shortList = shortSide == toMove ? mine : theirs;
-        const std::vector<int>& otherList = shortSide == toMove ? theirs : mine;
-        std::vector<int> candidates;
-        for (int p = 0; p < kIntersections; ++p) {
-            const size_t i = static_cast<size_t>(p);
-            if (before.points[i] != Stone::Empty || context.ignored[i]) continue;
-            const bool lateHere = context.lateRemoval[i] == shortSide && seen[i] == shortSide;
-            const std::vector<int> next = neighboursOf(p);
-            const bool takenByNeighbour =
-                seen[i] == Stone::Empty && std::any_of(next.begin(), next.end(), [&](int n) {
-                    return std::find(otherList.begin(), otherList.end(), n) != otherList.end();
-                });
-            if (lateHere || takenByNeighbour) candidates.push_back(p);
-        }
-        ChangeExplanation found;
-        int fitting = 0;
-        for (int p : candidates) {
-            ChangeContext withMove = context;
-            withMove.lateRemoval[static_cast<size_t>(p)] = Stone::Empty;
-            shortList.push_back(p);
-            ChangeExplanation hidden = explainOrders(before, toMove, seen, withMove, mine, theirs, vanished);
-            shortList.pop_back();
-            if (explained(hidden) && fitting++ == 0) found = hidden;
-        }
-        if (fitting > 0) {
-            if (fitting > 1) {
-                found.verdict = ChangeVerdict::Ambiguous;
-                found.reason = kReasonSeveral;
-            }
-            return found;
+        if (std::optional<ChangeExplanation> found = withHiddenMove(before, toMove, seen, context, mine, theirs, vanished, shortSide)) {
+            return *found;
         }
     }
-    return explainOrders(before, toMove, seen, context, mine, theirs, vanished);
+    ChangeExplanation plain = explainOrders(before, toMove, seen, context, mine, theirs, vanished);
+    // As many moves seen of each side, and a stone gone that they do not take: the side to
+    // move took a ko back where the stone the ko took from it is still remembered, so its
+    // retaking stone reads as that one lying there.
+    if (!explained(plain) && vanished && mine.size() == theirs.size()) {
+        if (std::optional<ChangeExplanation> found = withHiddenMove(before, toMove, seen, context, mine, theirs, vanished, toMove)) {
+            return *found;
+        }
+    }
+    return plain;
 }
 
 }  // namespace kivo

@@ -71,6 +71,12 @@ const Transition kTransitions[] = {
     {"KoRetakeAfterAThreat", {".XO", "X.XO", ".XO", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
      {".XO", "XO.O", ".XO", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "..............X.O"},
      Stone::White, ChangeVerdict::Explained, {at(18, 16), at(18, 14), at(1, 1)}, nullptr, {}, at(1, 1)},
+    // The white stone the ko took is remembered as still lying there: white's retake reads as it.
+    {"KoTakenBackWhereTheStoneItTookIsRemembered", {".XO", "X.XO", ".XO"}, {".XO", "XO.O", ".XO"}, Stone::White,
+     ChangeVerdict::Explained, {at(1, 1)}, nullptr, {at(1, 1)}},
+    {"KoTakenBackAmongAThreatAndItsAnswer", {".XO", "X.XO", ".XO"},
+     {".XO", "XO.O", ".XO", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "..............X.O"}, Stone::White,
+     ChangeVerdict::Ambiguous, {at(1, 1), at(18, 14), at(18, 16)}, kReasonSeveral, {at(1, 1)}},
     {"HiddenStoneCapturedAtOnce", {"..O", ".O"}, {"O.O", ".O"}, Stone::Black, ChangeVerdict::Explained,
      {at(0, 1), at(0, 0)}, nullptr, {}},
     {"StoneVanished", {"X.O"}, {"..O"}, Stone::Black, ChangeVerdict::Unexplained, {}, kReasonVanished, {}},
