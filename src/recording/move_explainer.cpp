@@ -179,18 +179,18 @@ ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenS
     // it (a throw-in, the end of a ladder).
     if (theirs.size() == mine.size() + 1 || mine.size() == theirs.size() + 2) {
         const Stone shortSide = theirs.size() == mine.size() + 1 ? toMove : opponentOf(toMove);
-        if (std::optional<ChangeExplanation> found = withHiddenMove(before, toMove, seen, context, mine, theirs, vanished, shortSide)) {
-            return *found;
-        }
+        const std::optional<ChangeExplanation> found =
+            withHiddenMove(before, toMove, seen, context, mine, theirs, vanished, shortSide);
+        if (found) return *found;
     }
     ChangeExplanation plain = explainOrders(before, toMove, seen, context, mine, theirs, vanished);
     // As many moves seen of each side, and a stone gone that they do not take: the side to
     // move took a ko back where the stone the ko took from it is still remembered, so its
     // retaking stone reads as that one lying there.
     if (!explained(plain) && vanished && mine.size() == theirs.size()) {
-        if (std::optional<ChangeExplanation> found = withHiddenMove(before, toMove, seen, context, mine, theirs, vanished, toMove)) {
-            return *found;
-        }
+        const std::optional<ChangeExplanation> found =
+            withHiddenMove(before, toMove, seen, context, mine, theirs, vanished, toMove);
+        if (found) return *found;
     }
     return plain;
 }
