@@ -8,8 +8,24 @@
 namespace kivo {
 
 namespace {
-// How much better the grid must lie on the corners found than on the old ones.
+
+// How much better the grid's worst corner must lie on the corners found than on the old ones.
 constexpr double kClearlyBetter = 0.1;
+// A grid this well on the lines all over lies on the board, however few lines the stones
+// leave to show in its corners.
+constexpr double kWholeOnLines = 0.5;
+
+// Whether the grid lies clearly better on the corners found (now) than on the IPP's (before):
+// its worst corner better by a margin, and every corner on the lines, or, where the board
+// has left the IPP's grid as a whole, the whole grid on the lines: late in a game a corner
+// crowded with stones hides most of its lines. A hand over the board or a wrong find does
+// neither.
+bool liesClearlyBetter(const GridFit& before, const GridFit& now, const CameraWatchOptions& options) {
+    if (!now.worstCorner || (before.worstCorner && *now.worstCorner < *before.worstCorner + kClearlyBetter)) return false;
+    if (*now.worstCorner >= options.seekBelow) return true;
+    return before.whole && *before.whole < options.misaligned && now.whole && *now.whole >= kWholeOnLines;
+}
+
 }  // namespace
 
 void CameraFollower::newStretch() {
@@ -35,11 +51,7 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
         // Found where it was: the grid was hidden, not moved.
         if (cornersMove(ipp.corners, corners) < minMove_) return std::nullopt;
         IppParams moved = withCorners(ipp, corners);
-        // The grid must lie clearly better on the board found: a hand or a wrong find does not.
-        const std::optional<double> now = fitOnLine(line, moved).worstCorner;
-        if (!now || *now < seekBelow || (fit.worstCorner && *now < *fit.worstCorner + kClearlyBetter)) {
-            return std::nullopt;
-        }
+        if (!liesClearlyBetter(fit, fitOnLine(line, moved), watch_.options())) return std::nullopt;
         moves_.push_back({from, std::move(moved), {}});
         current_ = &moves_.back();
         lost_ = false;

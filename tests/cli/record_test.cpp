@@ -167,6 +167,24 @@ TEST(RecordCliTest, AKnockedCameraIsFollowed) {
     EXPECT_EQ(project.find("=  IMG_"), project.rfind("=  IMG_"));  // one additional IPP only
 }
 
+// A camera knocked late in a game, the board crowded with stones: its corners hide most of
+// their lines, and the board found after the knock is taken on the whole grid lying on it.
+TEST(RecordCliTest, AKnockLateInACrowdedGameIsFollowed) {
+    TempFolder scratch("record-late-knock");
+    render::SeriesOptions options;
+    options.size = cv::Size(1000, 750);
+    options.seed = 41;
+    options.hard = true;
+    options.repeatEvery = 6;
+    options.drift = 0.1;
+    options.cameraKnockAfter = 180;
+    const FolderRecording recording = recordFolder("2003_lee-sedol_hong-jansik_ladder.sgf", options, scratch);
+    EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
+    EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
+    const std::string name = firstPhotoAfter(recording.frames, options.cameraKnockAfter);
+    EXPECT_NE(recording.review.find(name + "\tカメラが動いた\n"), std::string::npos) << recording.review;
+}
+
 // A camera knocked so that the board it filled now runs off two sides of the photograph:
 // an IPP's corners lie on the photograph, so none is made; the review list says which
 // sides cut the board. The photographs after it are not read as a game with the IPP the
