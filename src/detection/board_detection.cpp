@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 #include <opencv2/imgproc.hpp>
@@ -13,6 +12,7 @@
 #include "detection/grid_comb.h"
 #include "detection/grid_refinement.h"
 #include "detection/line_segments.h"
+#include "detection/photo_greys.h"
 #include "detection/thin_lines.h"
 
 namespace kivo {
@@ -25,42 +25,6 @@ constexpr int kBackgroundWidth = 11;  // the neighbourhood a line's peak rises o
 constexpr int kCombPasses = 1;  // fits of each comb again over the other's span
 constexpr int kProfileBands = 6;
 constexpr int kSmallestSide = 64;  // pixels
-constexpr double kDarkestShare = 0.01;  // of the pixels, left as dark as black when the greys are spread
-constexpr double kLeastSpread = 1.5;    // times the greys would be spread apart, at least, for them to be
-constexpr double kMostSpread = 4.0;     // and at most
-
-cv::Mat greyOf(const cv::Mat& photo) {
-    cv::Mat grey;
-    if (photo.channels() == 3) cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
-    else if (photo.channels() == 4) cv::cvtColor(photo, grey, cv::COLOR_BGRA2GRAY);
-    else grey = photo;
-    return grey;
-}
-
-// The greys of a dim or flat photograph spread over the whole range, all but the darkest and
-// the brightest hundredth: edges, lines and stones are told apart in grey levels, which a
-// dim room or a coloured lamp leaves few of. A photograph whose greys span two thirds of the
-// range or more is left as it is.
-cv::Mat spreadGreys(const cv::Mat& grey) {
-    // Every fourth row tells the spread well enough.
-    const cv::Mat sample(grey.rows / 4, grey.cols, CV_8UC1, grey.data, grey.step[0] * 4);
-    std::array<int, 256> count{};
-    for (int y = 0; y < sample.rows; ++y) {
-        const std::uint8_t* row = sample.ptr<std::uint8_t>(y);
-        for (int x = 0; x < sample.cols; ++x) ++count[row[x]];
-    }
-    const double tail = kDarkestShare * static_cast<double>(sample.total());
-    int darkest = 0, brightest = 255;
-    for (double below = count[0]; darkest + 1 < brightest && below + count[darkest + 1] <= tail;) below += count[++darkest];
-    for (double above = count[255]; brightest - 1 > darkest && above + count[brightest - 1] <= tail;) above += count[--brightest];
-    const double spread = std::min(kMostSpread, 255.0 / (brightest - darkest));
-    if (spread < kLeastSpread) return grey;
-    cv::Mat table(1, 256, CV_8UC1);
-    for (int g = 0; g < 256; ++g) table.at<std::uint8_t>(g) = cv::saturate_cast<std::uint8_t>((g - darkest) * spread);
-    cv::Mat spreadOut;
-    cv::LUT(grey, table, spreadOut);
-    return spreadOut;
-}
 
 cv::Mat scaled(const cv::Mat& grey, double scale) {
     if (scale == 1.0) return grey;
@@ -276,7 +240,7 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     if (photo.empty() || photo.depth() != CV_8U || std::min(photo.cols, photo.rows) < kSmallestSide) return search;
     // Small photographs are enlarged too: thin grid lines need a few pixels to show as edges.
     const double scale = options.workingSize / static_cast<double>(std::max(photo.cols, photo.rows));
-    const cv::Mat grey = spreadGreys(greyOf(photo));
+    const cv::Mat grey = spreadGreys(lightnessOf(photo));
     const SegmentSet set = findSegments(scaled(grey, scale), options);
     LineFamilies families(set, options);
     if (!families.at(1)) return search;

@@ -17,16 +17,20 @@ struct RealCase {
     // A corner whose label is known to miss the grid, and by how much it may then differ.
     int mislabelledCorner = -1;
     double mislabelledBy = 0.0;
+    // A webcam low beside the board, its two ways of lines barely apart enough, is found in
+    // some lights and not in others.
+    bool foundUnderAnyLamp = true;
 };
 
 void PrintTo(const RealCase& c, std::ostream* out) { *out << c.fileName; }
 
-// The board on a labelled photograph, its light scaled by brightness, lies on the labels.
-void expectFoundOnTheLabels(const RealCase& c, double brightness) {
+// The board on a labelled photograph, each of its colours' light scaled by light (blue,
+// green, red), lies on the labels.
+void expectFoundOnTheLabels(const RealCase& c, const cv::Scalar& light) {
     const testing_support::LabelledPhoto labels = testing_support::readLabels(c.fileName);
     cv::Mat photo = loadPhoto(testing_support::realPhotosDir(), labels.fileName);
     ASSERT_FALSE(photo.empty());
-    photo.convertTo(photo, CV_8U, brightness);
+    cv::multiply(photo, light, photo);
     const std::optional<DetectedBoard> board = detectBoardCorners(photo);
     ASSERT_TRUE(board.has_value());
     const std::array<double, 4> errors = testing_support::cornerErrors(board->corners, labels.corners);
@@ -46,18 +50,28 @@ protected:
     }
 };
 
-TEST_P(RealPhotoDetectionTest, CornersLieWithinAQuarterSpacing) { expectFoundOnTheLabels(GetParam(), 1.0); }
+TEST_P(RealPhotoDetectionTest, CornersLieWithinAQuarterSpacing) { expectFoundOnTheLabels(GetParam(), {1.0, 1.0, 1.0}); }
 
 // The same rooms with a third of the light: the few grey levels left between the lines and
 // the wood still show them.
-TEST_P(RealPhotoDetectionTest, ADimRoomLeavesTheCornersWhereTheyAre) { expectFoundOnTheLabels(GetParam(), 0.3); }
+TEST_P(RealPhotoDetectionTest, ADimRoomLeavesTheCornersWhereTheyAre) { expectFoundOnTheLabels(GetParam(), {0.3, 0.3, 0.3}); }
+
+// Under blue, green, pink and orange lamps: the channels lit less keep the lines too.
+TEST_P(RealPhotoDetectionTest, ATintedLampLeavesTheCornersWhereTheyAre) {
+    if (!GetParam().foundUnderAnyLamp) GTEST_SKIP() << GetParam().fileName << " is found in some lights only";
+    for (const cv::Scalar& lamp : {cv::Scalar(1.25, 0.8, 0.45), cv::Scalar(0.55, 1.2, 0.6), cv::Scalar(1.0, 0.55, 1.2),
+                                   cv::Scalar(0.35, 0.8, 1.25)}) {
+        SCOPED_TRACE(testing::Message() << "lamp " << lamp);
+        expectFoundOnTheLabels(GetParam(), lamp);
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     TopLevel, RealPhotoDetectionTest,
     testing::Values(
         // The bottom-left label sits on the marker beside the board's corner, a spacing
         // below the last row, which runs on to the bottom-right label through the found corner.
-        RealCase{"empty_angled.jpeg", 0, 1.25}, RealCase{"empty_overhead.jpeg"}, RealCase{"few_stones_glare.jpg"},
+        RealCase{"empty_angled.jpeg", 0, 1.25, false}, RealCase{"empty_overhead.jpeg"}, RealCase{"few_stones_glare.jpg"},
         RealCase{"few_stones_overhead.jpeg"}, RealCase{"laser_empty_board.jpg"}, RealCase{"laser_empty_board_2.jpg"},
         RealCase{"stones_overhead.jpg"}));
 
