@@ -139,18 +139,25 @@ INSTANTIATE_TEST_SUITE_P(Views, CameraViewTest,
                                          CameraView{"WebcamBesideTheTable", 0.35, 0.8, cv::Size(640, 480), 70}),
                          [](const testing::TestParamInfo<CameraView>& param) { return std::string(param.param.name); });
 
+// A whole game at 1000 x 750 with every hard case, repeats and drifting light, the camera
+// knocked after move knockAfter.
+render::SeriesOptions knockedSeries(int seed, int knockAfter) {
+    render::SeriesOptions options;
+    options.size = cv::Size(1000, 750);
+    options.seed = seed;
+    options.hard = true;
+    options.repeatEvery = 6;
+    options.drift = 0.1;
+    options.cameraKnockAfter = knockAfter;
+    return options;
+}
+
 // A camera knocked halfway through the game, recorded from the folder alone: the board is
 // found on the first photograph and again after the knock, where an additional IPP begins
 // and the review list says so.
 TEST(RecordCliTest, AKnockedCameraIsFollowed) {
     TempFolder scratch("record-knock");
-    render::SeriesOptions options;
-    options.size = cv::Size(1000, 750);
-    options.seed = 9;
-    options.hard = true;
-    options.repeatEvery = 6;
-    options.drift = 0.1;
-    options.cameraKnockAfter = 100;
+    const render::SeriesOptions options = knockedSeries(9, 100);
     const FolderRecording recording = recordFolder("1987_cheong-suhyeon_kim-ilhwan.sgf", options, scratch);
     const render::RecordScore& score = recording.score;
     const std::vector<render::Frame>& frames = recording.frames;
@@ -171,13 +178,7 @@ TEST(RecordCliTest, AKnockedCameraIsFollowed) {
 // their lines, and the board found after the knock is taken on the whole grid lying on it.
 TEST(RecordCliTest, AKnockLateInACrowdedGameIsFollowed) {
     TempFolder scratch("record-late-knock");
-    render::SeriesOptions options;
-    options.size = cv::Size(1000, 750);
-    options.seed = 41;
-    options.hard = true;
-    options.repeatEvery = 6;
-    options.drift = 0.1;
-    options.cameraKnockAfter = 180;
+    const render::SeriesOptions options = knockedSeries(41, 180);
     const FolderRecording recording = recordFolder("2003_lee-sedol_hong-jansik_ladder.sgf", options, scratch);
     EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
     EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
