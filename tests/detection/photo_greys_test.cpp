@@ -16,7 +16,9 @@ cv::Mat woodWithLinesAndStones() {
         cv::line(scene, {k, 0}, {k, 199}, cv::Scalar(40, 60, 80), 2);
         cv::line(scene, {0, k}, {199, k}, cv::Scalar(40, 60, 80), 2);
     }
-    for (const cv::Point centre : {cv::Point(50, 50), cv::Point(150, 90)}) cv::circle(scene, centre, 9, cv::Scalar(235, 235, 235), cv::FILLED);
+    for (const cv::Point centre : {cv::Point(50, 50), cv::Point(150, 90)}) {
+        cv::circle(scene, centre, 9, cv::Scalar(235, 235, 235), cv::FILLED);
+    }
     return scene;
 }
 
