@@ -254,10 +254,13 @@ void drawClutter(cv::Mat& photo, double spacing, cv::RNG& rng) {
 }
 
 // A lamp's reflection: light added around a point of the board, fading over a few spacings.
-void drawGlare(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double spacing, cv::RNG& rng) {
+void drawGlare(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double spacing, std::optional<cv::Point2f> place,
+               cv::RNG& rng) {
+    // Drawn even where the place is given, so that what follows is drawn the same.
     const float u = static_cast<float>(rng.uniform(0.2, 0.8));
     const float v = static_cast<float>(rng.uniform(0.2, 0.8));
-    const cv::Point2f centre = pointOnBoard(corners, u, v);
+    const cv::Point2f at = place.value_or(cv::Point2f(u, v));
+    const cv::Point2f centre = pointOnBoard(corners, at.x, at.y);
     const double radius = spacing * 3.5;
     for (int y = std::max(0, static_cast<int>(centre.y - 3 * radius)); y < std::min(photo.rows, static_cast<int>(centre.y + 3 * radius)); ++y) {
         cv::Vec3b* row = photo.ptr<cv::Vec3b>(y);
@@ -457,7 +460,7 @@ cv::Mat renderPhoto(const Position& position, const RenderOptions& options) {
     } else if (options.hand == HandKind::Fingers) {
         drawFingers(photo, options.corners, photoSpacing, rng);
     }
-    if (options.glare) drawGlare(photo, options.corners, photoSpacing, rng);
+    if (options.glare) drawGlare(photo, options.corners, photoSpacing, options.glarePlace, rng);
     applyLighting(photo, options.brightness);
     applyColouredLight(photo, options.light);
     if (options.blur > 0.0) cv::GaussianBlur(photo, photo, cv::Size(), options.blur);

@@ -34,6 +34,9 @@ struct RenderOptions {
     std::map<int, cv::Point2f> displaced;
     bool clutter = false;  // a busy table: a ruled sheet, pens and books around the board
     bool glare = false;    // a bright reflection of a lamp over part of the board
+    // Where the reflection lies, as shares of the board's width and height; none: anywhere. A
+    // lamp over a fixed camera casts it in the same place on every photograph.
+    std::optional<cv::Point2f> glarePlace;
     // A camera beside the table sees each stone's top beyond its base by this many spacings,
     // away from the camera, over the wood (and the stones) behind it.
     double stoneLean = 0.0;

@@ -191,6 +191,10 @@ cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
     render.corners = nudgedCorners(frameCorners(options, frame.moveNumber), options.cameraNudge, options.seed, frameIndex);
     render.clutter = options.clutter;
     render.glare = options.glare;
+    // The lamp stays where it is over the series.
+    cv::RNG lamp(options.seed);
+    const float u = static_cast<float>(lamp.uniform(0.2, 0.8));
+    render.glarePlace = cv::Point2f(u, static_cast<float>(lamp.uniform(0.2, 0.8)));
     render.woodTable = options.woodTable;
     render.bowls = options.bowls;
     render.secondBoard = options.secondBoard;
