@@ -10,6 +10,7 @@
 #include "detection/both_ways.h"
 #include "detection/crowded_combs.h"
 #include "detection/grid_comb.h"
+#include "detection/grid_outline.h"
 #include "detection/grid_refinement.h"
 #include "detection/line_segments.h"
 #include "detection/photo_greys.h"
@@ -25,6 +26,8 @@ constexpr int kBackgroundWidth = 11;  // the neighbourhood a line's peak rises o
 constexpr int kCombPasses = 1;  // fits of each comb again over the other's span
 constexpr int kProfileBands = 6;
 constexpr int kSmallestSide = 64;  // pixels
+constexpr double kBeyondShare = 0.3;  // of the segments' length beyond a board found, at least, to seek another there
+constexpr size_t kBeyondFamilies = 2;  // strongest families there that another board is sought among
 
 cv::Mat scaled(const cv::Mat& grey, double scale) {
     if (scale == 1.0) return grey;
@@ -232,6 +235,82 @@ DetectedBoard boardOf(const GridFit& fit, double detailScale, cv::Size size) {
     return board;
 }
 
+// The photograph at the scales the search works at.
+struct Scales {
+    cv::Mat detail;               // where the grid lines are found
+    double detailScale = 1.0;     // detail pixels per photograph pixel
+    cv::Matx33d workingToDetail;  // from the pixels the segments were found in
+    cv::Size photo;
+};
+
+// The surest grid wholly in the photograph, the surest one the photograph cuts, and the
+// surest one whose place the photograph does not show.
+struct Grids {
+    std::optional<GridFit> whole, cut, unplaced;
+
+    // A whole board that is sure enough before a cut one (the camera is set up for the game
+    // being recorded; a board on the next table is the one the photograph cuts); among
+    // doubtful ones the surer.
+    std::optional<GridFit> best(double minConfidence) const {
+        if (!cut || (whole && whole->confidence >= minConfidence)) return whole;
+        if (!whole || cut->confidence >= minConfidence || cut->confidence > whole->confidence) return cut;
+        return whole;
+    }
+};
+
+// The grids the line families of a set of segments give, pair by pair until a clear whole one.
+// Pairs among the first familiesTried families are combed; those whose combs hardly stand out
+// are refined only when unclearPairs.
+struct SearchReach {
+    size_t familiesTried = 0;
+    bool unclearPairs = true;
+};
+
+Grids gridsAmong(const SegmentSet& set, LineFamilies& families, SearchReach reach, const Scales& scales, const DetectionOptions& options) {
+    Grids grids;
+    auto refined = [&](const CombedPair& pair) {
+        for (const cv::Matx33d& rough : roughGrids(pair)) {
+            const std::optional<GridFit> fit = refineGrid(scales.detail, rough, options);
+            if (!fit) continue;
+            std::optional<GridFit>& kept = !fit->placeSeen                                                ? grids.unplaced
+                                           : boardOf(*fit, scales.detailScale, scales.photo).cut.any() ? grids.cut
+                                                                                                        : grids.whole;
+            if (!kept || fit->confidence > kept->confidence) kept = fit;
+        }
+        return grids.whole && grids.whole->confidence >= options.clearConfidence;
+    };
+    // Families come strongest first, and the board's two are nearly always the first pair:
+    // a clear grid there ends the search, before any other family is sought. Pairs whose
+    // combs hardly stand out are refined only once no clearer pair has given a clear grid.
+    std::vector<CombedPair> waiting;
+    bool clear = false;
+    for (size_t i = 0; i < reach.familiesTried && families.at(i) && !clear; ++i) {
+        for (size_t j = i + 1; j < reach.familiesTried && families.at(j) && !clear; ++j) {
+            std::optional<CombedPair> pair =
+                combedPair(scales.detail, scales.workingToDetail, set, *families.at(i), *families.at(j), options);
+            if (!pair) continue;
+            if (pair->contrast() >= options.clearCombs) clear = refined(*pair);
+            else if (reach.unclearPairs) waiting.push_back(std::move(*pair));
+        }
+    }
+    for (size_t k = 0; k < waiting.size() && !clear; ++k) clear = refined(waiting[k]);
+    return grids;
+}
+
+// The board the camera is more likely set up for: the one found, or another one beyond it
+// that shows whole where the first is cut, or shows whole and larger, as nearer boards do.
+GridFit recordedBoard(const SegmentSet& set, const GridFit& found, const Scales& scales, const DetectionOptions& options) {
+    const auto [beyond, share] = segmentsBeyond(set, scales.workingToDetail.inv() * found.gridToImage);
+    if (share < kBeyondShare) return found;
+    LineFamilies families(beyond, options);
+    const std::optional<GridFit> other = gridsAmong(beyond, families, {kBeyondFamilies, false}, scales, options).best(options.minConfidence);
+    if (!other || other->confidence < options.minConfidence || gridsOverlap(found.gridToImage, other->gridToImage)) return found;
+    const bool foundCut = boardOf(found, scales.detailScale, scales.photo).cut.any();
+    const bool otherCut = boardOf(*other, scales.detailScale, scales.photo).cut.any();
+    if (foundCut != otherCut) return foundCut ? *other : found;
+    return gridArea(other->gridToImage) > gridArea(found.gridToImage) ? *other : found;
+}
+
 }  // namespace
 
 BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
@@ -247,43 +326,23 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     search.reason = NoBoardReason::NoGrid;
     // The lines themselves are found at up to the detail size: large photographs shrink,
     // small ones stay as they are.
-    const double detailScale = std::min(1.0, options.detailSize / static_cast<double>(std::max(photo.cols, photo.rows)));
-    const cv::Mat detail = detailOf(grey, detailScale);
-    const cv::Matx33d workingToDetail(detailScale / scale, 0, 0, 0, detailScale / scale, 0, 0, 0, 1);
+    Scales scales;
+    scales.detailScale = std::min(1.0, options.detailSize / static_cast<double>(std::max(photo.cols, photo.rows)));
+    scales.detail = detailOf(grey, scales.detailScale);
+    scales.workingToDetail = cv::Matx33d(scales.detailScale / scale, 0, 0, 0, scales.detailScale / scale, 0, 0, 0, 1);
+    scales.photo = photo.size();
 
-    // The surest grid, and the surest one whose place the photograph does not show.
-    std::optional<GridFit> best, unplaced;
-    auto refined = [&](const CombedPair& pair) {
-        for (const cv::Matx33d& rough : roughGrids(pair)) {
-            const std::optional<GridFit> fit = refineGrid(detail, rough, options);
-            if (!fit) continue;
-            std::optional<GridFit>& kept = fit->placeSeen ? best : unplaced;
-            if (!kept || fit->confidence > kept->confidence) kept = fit;
-        }
-        return best && best->confidence >= options.clearConfidence;
-    };
-    // Families come strongest first, and the board's two are nearly always the first pair:
-    // a clear grid there ends the search, before any other family is sought. Pairs whose
-    // combs hardly stand out are refined only once no clearer pair has given a clear grid.
-    std::vector<CombedPair> waiting;
-    bool clear = false;
-    for (size_t i = 0; families.at(i) && !clear; ++i) {
-        for (size_t j = i + 1; families.at(j) && !clear; ++j) {
-            std::optional<CombedPair> pair = combedPair(detail, workingToDetail, set, *families.at(i), *families.at(j), options);
-            if (!pair) continue;
-            if (pair->contrast() < options.clearCombs) waiting.push_back(std::move(*pair));
-            else clear = refined(*pair);
-        }
-    }
-    for (size_t k = 0; k < waiting.size() && !clear; ++k) clear = refined(waiting[k]);
+    const Grids grids = gridsAmong(set, families, {static_cast<size_t>(options.vanishingCandidates), true}, scales, options);
+    std::optional<GridFit> best = grids.best(options.minConfidence);
+    if (best && best->confidence >= options.minConfidence) best = recordedBoard(set, *best, scales, options);
     if (best && best->confidence >= options.minConfidence) {
-        search.board = boardOf(*best, detailScale, photo.size());
-    } else if (unplaced && unplaced->confidence >= options.minConfidence) {
+        search.board = boardOf(*best, scales.detailScale, photo.size());
+    } else if (grids.unplaced && grids.unplaced->confidence >= options.minConfidence) {
         search.reason = NoBoardReason::NoEnd;
-        search.doubtful = boardOf(*unplaced, detailScale, photo.size());
-    } else if (best || unplaced) {
+        search.doubtful = boardOf(*grids.unplaced, scales.detailScale, photo.size());
+    } else if (best || grids.unplaced) {
         search.reason = NoBoardReason::Doubtful;
-        search.doubtful = boardOf(best ? *best : *unplaced, detailScale, photo.size());
+        search.doubtful = boardOf(best ? *best : *grids.unplaced, scales.detailScale, photo.size());
     }
     return search;
 }

@@ -244,6 +244,26 @@ TEST(BoardDetectionTest, AGridIsNotTakenHalfFromTheNextTablesBoard) {
     }
 }
 
+// The next table's board in view, its lines clearer than this crowded board's: the camera was
+// set up for the board it shows whole and nearer, and that one is found. Without the other
+// board all twelve are; with it, most, and never the other one where the edge cuts it.
+TEST(BoardDetectionTest, ABoardShownWholeIsFoundBeforeTheNextTablesCutOne) {
+    const cv::Size phone(2016, 1512);
+    int right = 0;
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
+        render::RenderOptions options = render::defaultOptions(phone, seed);
+        options.corners = render::framedCorners(render::Framing::Corner, phone);
+        options.secondBoard = true;
+        options.light = *render::lightNamed(seed % 2 == 0 ? "pink" : "white");
+        const BoardSearch search = searchBoard(render::renderPhoto(render::crowdedPosition(seed, 0.65), options));
+        if (!search.board) continue;
+        const double error = testing_support::worstCornerError(search.board->corners, options.corners);
+        EXPECT_TRUE(error < 0.25 || !search.board->cut.any()) << "seed " << seed << ": the next table's board, cut";
+        right += error < 0.25;
+    }
+    EXPECT_GE(right, 9);
+}
+
 // Boards fuller than a finished game, seen by a webcam: so few pieces of line show that the
 // board may not be found, but a grid stretched over the stones, near enough to each to find
 // a disc beside it, is not taken for the board.
