@@ -26,8 +26,8 @@ constexpr int kBackgroundWidth = 11;  // the neighbourhood a line's peak rises o
 constexpr int kCombPasses = 1;  // fits of each comb again over the other's span
 constexpr int kProfileBands = 6;
 constexpr int kSmallestSide = 64;  // pixels
-constexpr double kBeyondShare = 0.3;  // of the segments' length beyond a board found, at least, to seek another there
-constexpr size_t kBeyondFamilies = 2;  // strongest families there that another board is sought among
+constexpr double kBeyondShare = 0.3;  // of the segments' length beyond the surest grid, at least, to seek a board there
+constexpr size_t kApartFamilies = 2;  // strongest families there that another board is sought among
 
 cv::Mat scaled(const cv::Mat& grey, double scale) {
     if (scale == 1.0) return grey;
@@ -297,18 +297,32 @@ Grids gridsAmong(const SegmentSet& set, LineFamilies& families, SearchReach reac
     return grids;
 }
 
-// The board the camera is more likely set up for: the one found, or another one beyond it
-// that shows whole where the first is cut, or shows whole and larger, as nearer boards do.
-GridFit recordedBoard(const SegmentSet& set, const GridFit& found, const Scales& scales, const DetectionOptions& options) {
-    const auto [beyond, share] = segmentsBeyond(set, scales.workingToDetail.inv() * found.gridToImage);
-    if (share < kBeyondShare) return found;
-    LineFamilies families(beyond, options);
-    const std::optional<GridFit> other = gridsAmong(beyond, families, {kBeyondFamilies, false}, scales, options).best(options.minConfidence);
-    if (!other || other->confidence < options.minConfidence || gridsOverlap(found.gridToImage, other->gridToImage)) return found;
-    const bool foundCut = boardOf(found, scales.detailScale, scales.photo).cut.any();
-    const bool otherCut = boardOf(*other, scales.detailScale, scales.photo).cut.any();
-    if (foundCut != otherCut) return foundCut ? *other : found;
-    return gridArea(other->gridToImage) > gridArea(found.gridToImage) ? *other : found;
+// The board the camera is more likely set up for, where the next table's board is in view:
+// the surest grid found, or a board sought beyond it, or, when that grid is doubtful (combed
+// over both boards, say), on it. A board shown whole comes before one the photograph cuts, and
+// a larger one, as nearer boards are, before a smaller one.
+GridFit recordedBoard(const SegmentSet& set, const GridFit& surest, const Scales& scales, const DetectionOptions& options) {
+    const PartedSegments parted = partedByGrid(set, scales.workingToDetail.inv() * surest.gridToImage);
+    const bool doubtful = surest.confidence < options.minConfidence;
+    std::vector<GridFit> boards;
+    if (!doubtful) boards.push_back(surest);
+    auto seek = [&](const SegmentSet& among) {
+        LineFamilies families(among, options);
+        const std::optional<GridFit> found = gridsAmong(among, families, {kApartFamilies, false}, scales, options).best(options.minConfidence);
+        if (!found || found->confidence < options.minConfidence) return;
+        if (doubtful || !gridsOverlap(surest.gridToImage, found->gridToImage)) boards.push_back(*found);
+    };
+    if (parted.beyondShare >= kBeyondShare) seek(parted.beyond);
+    if (doubtful) seek(parted.on);
+    auto cut = [&](const GridFit& fit) { return boardOf(fit, scales.detailScale, scales.photo).cut.any(); };
+    const auto chosen = std::min_element(boards.begin(), boards.end(), [&](const GridFit& a, const GridFit& b) {
+        if (cut(a) != cut(b)) return !cut(a);
+        return gridArea(a.gridToImage) > gridArea(b.gridToImage);
+    });
+    // A board the photograph cuts, found only once the grids first found were doubtful: those
+    // may lie on the board the camera is set up for, and the clear one be the next table's.
+    if (chosen == boards.end() || (doubtful && cut(*chosen))) return surest;
+    return *chosen;
 }
 
 }  // namespace
@@ -334,7 +348,7 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
 
     const Grids grids = gridsAmong(set, families, {static_cast<size_t>(options.vanishingCandidates), true}, scales, options);
     std::optional<GridFit> best = grids.best(options.minConfidence);
-    if (best && best->confidence >= options.minConfidence) best = recordedBoard(set, *best, scales, options);
+    if (best) best = recordedBoard(set, *best, scales, options);
     if (best && best->confidence >= options.minConfidence) {
         search.board = boardOf(*best, scales.detailScale, photo.size());
     } else if (grids.unplaced && grids.unplaced->confidence >= options.minConfidence) {

@@ -33,11 +33,11 @@ bool gridsOverlap(const cv::Matx33d& a, const cv::Matx33d& b) {
     return middleOn(a, b) || middleOn(b, a);
 }
 
-std::pair<SegmentSet, double> segmentsBeyond(const SegmentSet& set, const cv::Matx33d& gridToPixels) {
+PartedSegments partedByGrid(const SegmentSet& set, const cv::Matx33d& gridToPixels) {
     const std::vector<cv::Point2f> outline = gridOutline(gridToPixels, 1.0);
-    SegmentSet beyond;
-    beyond.frame = set.frame;
-    double total = 0.0, outside = 0.0;
+    PartedSegments parted;
+    parted.on.frame = parted.beyond.frame = set.frame;
+    double total = 0.0, beyond = 0.0;
     for (const Segment& s : set.segments) {
         total += s.length;
         bool crosses = false;
@@ -45,11 +45,11 @@ std::pair<SegmentSet, double> segmentsBeyond(const SegmentSet& set, const cv::Ma
             const cv::Point2d at = s.a + (s.b - s.a) * (static_cast<double>(k) / kStretches);
             crosses = cv::pointPolygonTest(outline, cv::Point2f(at), false) >= 0;
         }
-        if (crosses) continue;
-        beyond.segments.push_back(s);
-        outside += s.length;
+        (crosses ? parted.on : parted.beyond).segments.push_back(s);
+        if (!crosses) beyond += s.length;
     }
-    return {beyond, total > 0.0 ? outside / total : 0.0};
+    parted.beyondShare = total > 0.0 ? beyond / total : 0.0;
+    return parted;
 }
 
 }  // namespace kivo

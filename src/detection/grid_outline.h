@@ -20,8 +20,13 @@ double gridArea(const cv::Matx33d& gridToPixels);
 // Whether either grid's middle lies within the other's outer lines.
 bool gridsOverlap(const cv::Matx33d& a, const cv::Matx33d& b);
 
-// The segments that lie beyond a grid's outer lines by more than a spacing, end to end, and
-// their share of the length of all segments. gridToPixels: to the segments' pixels.
-std::pair<SegmentSet, double> segmentsBeyond(const SegmentSet& set, const cv::Matx33d& gridToPixels);
+// The segments of a set parted by a grid: those that lie beyond its outer lines by more than a
+// spacing, end to end, and the others, on it or across it. gridToPixels: to the segments' pixels.
+struct PartedSegments {
+    SegmentSet on, beyond;
+    double beyondShare = 0.0;  // of the length of all segments
+};
+
+PartedSegments partedByGrid(const SegmentSet& set, const cv::Matx33d& gridToPixels);
 
 }  // namespace kivo

@@ -25,10 +25,11 @@ TEST(GridOutlineTest, OnlySegmentsClearOfTheGridAndItsMarginLieBeyondIt) {
                           Case{"far off", {500, 40, 700, 60}, true}}) {
         const SegmentSet set = segmentSetOf({c.segment, {500, 300, 700, 300}}, cv::Size(800, 600), DetectionOptions{});
         ASSERT_EQ(set.segments.size(), 2u) << c.name;
-        const auto [beyond, share] = segmentsBeyond(set, kGrid);
-        EXPECT_EQ(beyond.segments.size(), c.beyond ? 2u : 1u) << c.name;
+        const PartedSegments parted = partedByGrid(set, kGrid);
+        EXPECT_EQ(parted.beyond.segments.size(), c.beyond ? 2u : 1u) << c.name;
+        EXPECT_EQ(parted.on.segments.size(), c.beyond ? 0u : 1u) << c.name;
         const double length = cv::norm(cv::Point2f(c.segment[2], c.segment[3]) - cv::Point2f(c.segment[0], c.segment[1]));
-        EXPECT_NEAR(share, c.beyond ? 1.0 : 200.0 / (200.0 + length), 1e-6) << c.name;
+        EXPECT_NEAR(parted.beyondShare, c.beyond ? 1.0 : 200.0 / (200.0 + length), 1e-6) << c.name;
     }
 }
 
