@@ -101,6 +101,15 @@ float robustSpread(std::vector<float> values) {
     return 1.4826f * median(values);
 }
 
+// The values at or above cut (above true) or below it.
+std::vector<float> onSide(const std::vector<float>& values, float cut, bool above) {
+    std::vector<float> side;
+    for (const float v : values) {
+        if ((v >= cut) == above) side.push_back(v);
+    }
+    return side;
+}
+
 // Each cue counts only beyond the scatter of the empty intersections.
 float lightCutOf(const ReadingCalibration& calibration, const RecordingOptions& options) {
     return std::max(calibration.whiteLightCut(), calibration.emptyLightCentre + options.whiteOutlier * calibration.lightSpread);
@@ -241,8 +250,10 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
         twoMeans(saturation, options.whitePrior, options.emptyPrior, options.minClusterPoints);
     std::tie(calibration.emptyLightCentre, calibration.whiteLightCentre) =
         twoMeans(lightAboveBlack, options.emptyPrior, options.whiteLightPrior, options.minClusterPoints);
-    calibration.lightSpread = robustSpread(lightAboveBlack);
-    calibration.saturationSpread = robustSpread(saturation);
+    // The scatter of the empty intersections alone: late in a game the white stones may be
+    // as many, and would make the bulk's scatter theirs.
+    calibration.lightSpread = robustSpread(onSide(lightAboveBlack, calibration.whiteLightCut(), false));
+    calibration.saturationSpread = robustSpread(onSide(saturation, calibration.whiteCut(), true));
     calibration.saturationTellsWhite = saturationSeparatesWhite(photos, calibration, options);
     return calibration;
 }

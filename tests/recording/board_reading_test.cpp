@@ -118,6 +118,28 @@ TEST(BoardReadingTest, GreynessCountsOnlyWhereWhiteStonesAreGreyerThanTheWood) {
     }
 }
 
+// Late in a game on a pale board, where only lightness tells a white stone: the white stones,
+// each a little lighter or darker than the next, outnumber the empty points. A stone stands out
+// of the empty points' scatter, which is not made the stones' own.
+TEST(BoardReadingTest, WhiteStonesOutnumberingTheEmptyPointsStillRead) {
+    const RecordingOptions options;
+    std::vector<int> whites;
+    for (int k = 0; k < kIntersections; ++k) {
+        if (k % 9 < 5) whites.push_back(k);
+    }
+    BoardFeatures features = boardWith(whites, 1.0f, 1.2f, 0.3f);
+    for (int point : whites) features.lightRatio[static_cast<size_t>(point)] = 1.2f + 0.04f * static_cast<float>(point % 5);
+    const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
+    int read = 0;
+    for (int point : whites) read += reading.stones[static_cast<size_t>(point)] == Stone::White;
+    EXPECT_EQ(read, static_cast<int>(whites.size()));
+    for (int k = 0; k < kIntersections; ++k) {
+        if (k % 9 >= 5) {
+            EXPECT_EQ(reading.stones[static_cast<size_t>(k)], Stone::Empty) << k;
+        }
+    }
+}
+
 // A board framed tightly: beyond its outer lines the photograph soon ends, and the wood
 // samples half a spacing out lie partly or wholly off it, black in the straightened board.
 // They tell nothing of the wood, and the corners read as what they are.
