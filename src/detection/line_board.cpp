@@ -1,6 +1,9 @@
 #include "detection/line_board.h"
 
 #include <algorithm>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
 
 namespace kivo {
 
@@ -46,6 +49,14 @@ double cornersMove(const std::array<cv::Point2f, 4>& from, const std::array<cv::
         largest = std::max(largest, cv::norm(to[k] - from[k]) / (side / 18.0));
     }
     return largest;
+}
+
+bool boardsOverlap(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
+    auto middleWithin = [](const std::array<cv::Point2f, 4>& of, const std::array<cv::Point2f, 4>& within) {
+        const cv::Point2f middle = (of[0] + of[1] + of[2] + of[3]) * 0.25f;
+        return cv::pointPolygonTest(std::vector<cv::Point2f>(within.begin(), within.end()), middle, false) >= 0;
+    };
+    return middleWithin(a, b) || middleWithin(b, a);
 }
 
 }  // namespace kivo

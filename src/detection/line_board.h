@@ -23,4 +23,8 @@ std::array<cv::Point2f, 4> inRoundOf(const std::array<cv::Point2f, 4>& corners, 
 // How far apart two sets of corners are, in grid spacings of the first: the largest move.
 double cornersMove(const std::array<cv::Point2f, 4>& from, const std::array<cv::Point2f, 4>& to);
 
+// Whether either board's middle lies within the other's corners: a camera knocked or nudged
+// leaves the board over much of where it was; a board wholly apart is another one.
+bool boardsOverlap(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b);
+
 }  // namespace kivo

@@ -48,8 +48,9 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
     if (found && !found->cut.any()) {
         watch_.restart();
         const std::array<cv::Point2f, 4> corners = inRoundOf(found->corners, ipp.corners);
-        // Found where it was: the grid was hidden, not moved.
-        if (cornersMove(ipp.corners, corners) < minMove_) return std::nullopt;
+        // Found where it was: the grid was hidden, not moved. Found wholly apart from where it
+        // was: the next table's board, its lines clearer than this crowded one's.
+        if (cornersMove(ipp.corners, corners) < minMove_ || !boardsOverlap(ipp.corners, corners)) return std::nullopt;
         IppParams moved = withCorners(ipp, corners);
         if (!liesClearlyBetter(fit, fitOnLine(line, moved), watch_.options())) return std::nullopt;
         moves_.push_back({from, std::move(moved), {}});

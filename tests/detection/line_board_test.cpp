@@ -1,4 +1,5 @@
-// A board found again keeps the orientation its IPP was set in, and how far it moved.
+// A board found again keeps the orientation its IPP was set in, and how far it moved; a board
+// found wholly apart from the IPP's is another one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,23 @@ TEST(LineBoardTest, FoundCornersTakeTheRoundOfTheIpp) {
     // The largest move, at the bottom-left, over the spacing of the IPP's shorter side.
     EXPECT_NEAR(cornersMove(ipp, round), std::hypot(10.0, 12.0) / (600.0 / 18), 1e-3);
     EXPECT_EQ(cornersMove(ipp, ipp), 0.0);
+}
+
+TEST(LineBoardTest, AKnockedBoardOverlapsWhereItWasButTheNextTablesDoesNot) {
+    const std::array<cv::Point2f, 4> ipp = {cv::Point2f(100, 700), cv::Point2f(120, 100), cv::Point2f(700, 110),
+                                            cv::Point2f(720, 690)};
+    // Turned, moved by a third of the board and brought nearer.
+    const std::array<cv::Point2f, 4> knocked = {cv::Point2f(250, 760), cv::Point2f(330, 80), cv::Point2f(1000, 130),
+                                                cv::Point2f(980, 800)};
+    // The next table's, a little turned, beside the board.
+    const std::array<cv::Point2f, 4> beside = {cv::Point2f(820, 690), cv::Point2f(860, 100), cv::Point2f(1400, 160),
+                                               cv::Point2f(1380, 740)};
+    // A small board wholly within the IPP's: the middles fall within one of them only.
+    const std::array<cv::Point2f, 4> within = {cv::Point2f(150, 300), cv::Point2f(150, 150), cv::Point2f(300, 150),
+                                               cv::Point2f(300, 300)};
+    EXPECT_TRUE(boardsOverlap(ipp, knocked));
+    EXPECT_TRUE(boardsOverlap(ipp, within));
+    EXPECT_FALSE(boardsOverlap(ipp, beside));
 }
 
 }  // namespace
