@@ -333,16 +333,17 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     if (photo.empty() || photo.depth() != CV_8U || std::min(photo.cols, photo.rows) < kSmallestSide) return search;
     // Small photographs are enlarged too: thin grid lines need a few pixels to show as edges.
     const double scale = options.workingSize / static_cast<double>(std::max(photo.cols, photo.rows));
-    const cv::Mat grey = spreadGreys(lightnessOf(photo));
-    const SegmentSet set = findSegments(scaled(grey, scale), options);
-    LineFamilies families(set, options);
-    if (!families.at(1)) return search;
-    search.reason = NoBoardReason::NoGrid;
     // The lines themselves are found at up to the detail size: large photographs shrink,
     // small ones stay as they are.
     Scales scales;
     scales.detailScale = std::min(1.0, options.detailSize / static_cast<double>(std::max(photo.cols, photo.rows)));
-    scales.detail = detailOf(grey, scales.detailScale);
+    scales.detail = spreadGreys(detailOf(lightnessOf(photo), scales.detailScale));
+    // The edges are sought in the detail shrunk once more: from a large photograph that is
+    // halving it, a fraction of the cost of averaging the photograph's own pixels.
+    const SegmentSet set = findSegments(scaled(scales.detail, scale / scales.detailScale), options);
+    LineFamilies families(set, options);
+    if (!families.at(1)) return search;
+    search.reason = NoBoardReason::NoGrid;
     scales.workingToDetail = cv::Matx33d(scales.detailScale / scale, 0, 0, 0, scales.detailScale / scale, 0, 0, 0, 1);
     scales.photo = photo.size();
 
