@@ -23,6 +23,7 @@ constexpr size_t kMinPieces = 8;  // line pieces found, at least, to fit a grid 
 constexpr double kRidgeContrast = 1.5;  // a line stands this many times over its surroundings
 constexpr double kRidgeFloor = 0.5;     // grey levels per pixel of piece a line is darker, at least
 constexpr double kInLine = 1.0 / 12;    // spacings a piece lies off its fitted line, at most, to continue it
+constexpr int kEdgeStretches = 3;       // stretches from each end the board's margin is sought in
 constexpr int kStonesBeyond = 6;        // stones on a line beyond the grid, at least, to call it on
 constexpr double kLeanAlike = 0.15;     // spacings a stone's lean may differ from most stones'
 constexpr int kPiecesOneWay = kGridLines * kLast;  // of the column lines, or of the row lines
@@ -130,15 +131,47 @@ int linesContinuing(const StraightLines& lines, bool column, int piece, int spac
     return continuing;
 }
 
+// The count of lines continuing over a stretch in the middle of what shows of the grid:
+// counts[k + 1] for stretch k, -1 .. 18, and -1 where the stretch lies off the photograph
+// (and when none of the grid's own stretches shows).
+int typicalCount(const std::array<int, kGridLines + 1>& counts) {
+    std::vector<int> inside;
+    for (size_t k = 1; k < kGridLines; ++k) {
+        if (counts[k] >= 0) inside.push_back(counts[k]);
+    }
+    if (inside.empty()) return -1;
+    std::nth_element(inside.begin(), inside.begin() + static_cast<long>(inside.size() / 2), inside.end());
+    return inside[inside.size() / 2];
+}
+
+// Whether one of the grid's stretches next to an end (atStart: its first) holds hardly any
+// of the lines most of its stretches hold: the margin between the board's outer line and
+// its edge lies inside the grid there. Only where most lines show: stones hide them.
+bool marginInside(const std::array<int, kGridLines + 1>& counts, int typical, bool atStart) {
+    if (3 * typical < kGridLines) return false;
+    for (int k = 0; k < kEdgeStretches; ++k) {
+        const int count = counts[static_cast<size_t>(atStart ? k + 1 : kLast - k)];
+        if (count >= 0 && 3 * count < typical) return true;
+    }
+    return false;
+}
+
 // Which way the grid should move by a whole line along one direction, from how many lines
 // continue over each of its stretches between crossing lines: counts[k + 1] for stretch k,
 // -1 .. 18, and -1 where the stretch lies off the photograph, which shows nothing there.
 double endShift(const std::array<int, kGridLines + 1>& counts) {
     const int before = counts.front(), first = counts[1], last = counts[kLast], after = counts.back();
+    const int typical = typicalCount(counts);
     if (std::find(counts.begin(), counts.end(), -1) == counts.end()) {
         // The lines run on past one outer line, which a comb settled one line off shows,
         // while they stop short of the other. A board's edge, dark as a grid line may look,
         // has no lines running up to it.
+        // The lines stopping at the board's margin a stretch or two inside one end, where they
+        // run on past the other, show that the grid hangs off the board at the first, even
+        // where the grain of a table passes for lines running on past both ends.
+        const bool marginAtStart = marginInside(counts, typical, true), marginAtEnd = marginInside(counts, typical, false);
+        if (marginAtStart && !marginAtEnd && 2 * after > typical) return 1.0;
+        if (marginAtEnd && !marginAtStart && 2 * before > typical) return -1.0;
         if (before > last && before > after) return -1.0;
         if (after > first && after > before) return 1.0;
         return 0.0;
@@ -146,13 +179,7 @@ double endShift(const std::array<int, kGridLines + 1>& counts) {
     // The photograph cuts the grid: judge each end by what shows of it, against the count
     // of a stretch in the middle of what shows. Lines running on past an end call the grid
     // on; an outer stretch with far fewer lines hangs off the board and calls it back.
-    std::vector<int> inside;
-    for (size_t k = 1; k < kGridLines; ++k) {
-        if (counts[k] >= 0) inside.push_back(counts[k]);
-    }
-    if (inside.empty()) return 0.0;
-    std::nth_element(inside.begin(), inside.begin() + static_cast<long>(inside.size() / 2), inside.end());
-    const int typical = inside[inside.size() / 2];
+    if (typical < 0) return 0.0;
     auto runsOn = [&](int beyond) { return beyond >= 0 && 2 * beyond > typical; };
     auto hangsOff = [&](int outer) { return outer >= 0 && 2 * outer < typical; };
     const bool back = runsOn(before) || hangsOff(last);
@@ -211,13 +238,10 @@ cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, cons
     cv::Point2d shift(0, 0);
     for (bool column : {true, false}) {
         // Pieces of the column lines tell where the rows end, and the other way round.
-        // Only the end stretches count while all of them show; the middle ones then do too.
         const bool endsShow = stretchInPhoto(grey.size(), gridToImage, column, -1) &&
                               stretchInPhoto(grey.size(), gridToImage, column, kLast);
         std::array<int, kGridLines + 1> counts{};
         for (int piece = -1; piece <= kLast; ++piece) {
-            const bool end = piece == -1 || piece == 0 || piece == kLast - 1 || piece == kLast;
-            if (endsShow && !end) continue;
             counts[static_cast<size_t>(piece + 1)] =
                 endsShow || stretchInPhoto(grey.size(), gridToImage, column, piece) ? linesContinuing(lines, column, piece, spacing) : -1;
         }

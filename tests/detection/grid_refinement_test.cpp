@@ -96,5 +96,33 @@ TEST(GridRefinementTest, ACrowdedBoardIsNotTakenALineOff) {
     }
 }
 
+TEST(GridRefinementTest, ATableWhoseGrainRunsAlongTheColumnsIsNotTakenForMoreRows) {
+    // The stripes of a wooden table running the columns' way pass, here and there, for column
+    // lines running on past the board's edge, as many as the board's own past its far end,
+    // where stones hide them. A grid started two or three rows off over the table settled
+    // there; the board's margin, where the lines stop, lies inside it and calls it back.
+    struct Scene {
+        std::uint64_t seed;
+        double lean, fill;
+    };
+    const cv::Size size(4000, 3000);
+    for (const Scene scene : {Scene{1, 0.35, 0.5}, Scene{2, 0.0, 0.7}}) {
+        render::RenderOptions options = render::defaultOptions(size, scene.seed);
+        options.corners = render::framedCorners(render::Framing::Centred, size);
+        options.woodTable = true;
+        options.stoneLean = scene.lean;
+        cv::Mat grey;
+        cv::cvtColor(render::renderPhoto(render::crowdedPosition(scene.seed, scene.fill), options), grey, cv::COLOR_BGR2GRAY);
+        const cv::Matx33d truth = trueGrid(options.corners);
+        for (const double offset : {2.0, 3.0}) {
+            const cv::Matx33d start = truth * cv::Matx33d(1, 0, 0, 0, 1, offset, 0, 0, 1);
+            const std::optional<GridFit> fit = refineGrid(grey, start, DetectionOptions{});
+            ASSERT_TRUE(fit.has_value()) << "seed " << scene.seed << ", started " << offset << " rows off";
+            EXPECT_LT(testing_support::worstCornerError(cornersOf(fit->gridToImage), options.corners), 0.25)
+                << "seed " << scene.seed << ", started " << offset << " rows off, confidence " << fit->confidence;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kivo
