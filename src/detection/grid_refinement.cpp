@@ -131,9 +131,9 @@ int linesContinuing(const StraightLines& lines, bool column, int piece, int spac
     return continuing;
 }
 
-// The count of lines continuing over a stretch in the middle of what shows of the grid:
-// counts[k + 1] for stretch k, -1 .. 18, and -1 where the stretch lies off the photograph
-// (and when none of the grid's own stretches shows).
+// The median count of lines continuing over the grid's own stretches that the photograph
+// shows: counts[k + 1] for stretch k, -1 .. 18, -1 where the stretch lies off the
+// photograph; -1 when none of them shows.
 int typicalCount(const std::array<int, kGridLines + 1>& counts) {
     std::vector<int> inside;
     for (size_t k = 1; k < kGridLines; ++k) {
@@ -144,9 +144,9 @@ int typicalCount(const std::array<int, kGridLines + 1>& counts) {
     return inside[inside.size() / 2];
 }
 
-// Whether one of the grid's stretches next to an end (atStart: its first) holds hardly any
-// of the lines most of its stretches hold: the margin between the board's outer line and
-// its edge lies inside the grid there. Only where most lines show: stones hide them.
+// Whether one of the grid's stretches next to an end (atStart: its first) holds under a
+// third of the lines most of its stretches hold: the margin between the board's outer line
+// and its edge lies inside the grid there. Only where most lines show: stones hide them.
 bool marginInside(const std::array<int, kGridLines + 1>& counts, int typical, bool atStart) {
     if (3 * typical < kGridLines) return false;
     for (int k = 0; k < kEdgeStretches; ++k) {
@@ -163,15 +163,15 @@ double endShift(const std::array<int, kGridLines + 1>& counts) {
     const int before = counts.front(), first = counts[1], last = counts[kLast], after = counts.back();
     const int typical = typicalCount(counts);
     if (std::find(counts.begin(), counts.end(), -1) == counts.end()) {
-        // The lines run on past one outer line, which a comb settled one line off shows,
-        // while they stop short of the other. A board's edge, dark as a grid line may look,
-        // has no lines running up to it.
         // The lines stopping at the board's margin a stretch or two inside one end, where they
         // run on past the other, show that the grid hangs off the board at the first, even
         // where the grain of a table passes for lines running on past both ends.
         const bool marginAtStart = marginInside(counts, typical, true), marginAtEnd = marginInside(counts, typical, false);
         if (marginAtStart && !marginAtEnd && 2 * after > typical) return 1.0;
         if (marginAtEnd && !marginAtStart && 2 * before > typical) return -1.0;
+        // The lines run on past one outer line, which a comb settled one line off shows,
+        // while they stop short of the other. A board's edge, dark as a grid line may look,
+        // has no lines running up to it.
         if (before > last && before > after) return -1.0;
         if (after > first && after > before) return 1.0;
         return 0.0;
