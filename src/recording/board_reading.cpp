@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <opencv2/imgproc.hpp>
 
@@ -177,6 +178,108 @@ cv::Point2f seenMiddle(const cv::Mat& toPhoto, cv::Point2f at, float spacing) {
     return at + away * static_cast<float>(0.5 * kStoneHeight * cotangent * spacing);
 }
 
+// The wood beside an intersection: the medians over the 4 x 4 square centres around it. A
+// stone set a little off its point may cover one of the nearest four, never most of sixteen.
+// Those off the photograph, where the board fills it, are left out. So are those that
+// the stones beside them hide: where they hide most of the sixteen, in a crowd of stones, the open wood is sought a ring of centres further out, as far as three rings, and
+// within the grid first: the centres half a spacing beyond it may lie past a narrow margin,
+// on the table.
+WoodSample localWood(const std::array<WoodSample, kWoodSamples>& wood, int row, int col,
+                     const std::array<bool, kWoodSamples>* hidden) {
+    constexpr size_t kEnoughOpen = 4;
+    constexpr int kFurthestRing = 3;
+    std::vector<float> light, saturation;
+    const auto collect = [&](int ring, bool leaveHidden, bool leaveOutside, bool leaveDark) {
+        light.clear();
+        saturation.clear();
+        const int first = leaveOutside ? 1 : 0, last = leaveOutside ? kBoardLines - 1 : kBoardLines;
+        for (int r = std::max(row - 1 - ring, first); r <= std::min(row + 2 + ring, last); ++r) {
+            for (int c = std::max(col - 1 - ring, first); c <= std::min(col + 2 + ring, last); ++c) {
+                const size_t i = static_cast<size_t>(r * (kBoardLines + 1) + c);
+                if (leaveDark && wood[i].lightness <= kDarkWood) continue;
+                if (leaveHidden && (*hidden)[i]) continue;
+                light.push_back(wood[i].lightness);
+                saturation.push_back(wood[i].saturation);
+            }
+        }
+    };
+    if (hidden != nullptr) {
+        for (const bool leaveOutside : {true, false}) {
+            for (int ring = 0; ring <= kFurthestRing && light.size() < kEnoughOpen; ++ring) {
+                collect(ring, true, leaveOutside, true);
+            }
+        }
+    }
+    if (light.size() < kEnoughOpen) collect(0, false, false, true);
+    if (light.empty()) collect(0, false, false, false);
+    return {median(light), median(saturation)};
+}
+
+// How lit the board's wood is around each square centre: the median over the 7 x 7 centres
+// around it. Stones change some centres, never most of them; the light changes little over
+// seven spacings, a lamp's reflection included.
+std::array<float, kWoodSamples> woodLevels(const std::array<WoodSample, kWoodSamples>& wood) {
+    constexpr int kReach = 3;
+    constexpr int kSide = kBoardLines + 1;
+    std::array<float, kWoodSamples> levels{};
+    std::vector<float> around;
+    for (int row = 0; row < kSide; ++row) {
+        for (int col = 0; col < kSide; ++col) {
+            around.clear();
+            for (int r = std::max(row - kReach, 0); r <= std::min(row + kReach, kSide - 1); ++r) {
+                for (int c = std::max(col - kReach, 0); c <= std::min(col + kReach, kSide - 1); ++c) {
+                    const float light = wood[static_cast<size_t>(r * kSide + c)].lightness;
+                    if (light > kDarkWood) around.push_back(light);
+                }
+            }
+            levels[static_cast<size_t>(row * kSide + col)] = around.empty() ? 0.0f : median(around);
+        }
+    }
+    return levels;
+}
+
+// The square centres that the stones beside them hide. A stone's edge, its shadow or, seen
+// from beside the table, its top reaches into the centres around it: the lighter half of a
+// centre is what is read there, so a sliver of a white stone makes the wood look lighter,
+// and a black stone over most of it makes it look darker. Either makes the points around
+// it look wrong against their wood, most where stones crowd. A centre counts as hidden when
+// a stone of a first reading stands at one of its four corners (black ones plainly darker
+// than their wood, white ones already a little lighter, as a white stone among white stones
+// looks) and it differs from the wood around it the way that stone would make it. Nothing
+// when no centre is hidden.
+std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::array<WoodSample, kWoodSamples>& wood,
+                                                                 const std::array<float, kIntersections>& lightRatio,
+                                                                 const RecordingOptions& options) {
+    constexpr int kSide = kBoardLines + 1;
+    const float blackBelow = (options.blackPrior + options.emptyPrior) / 2;
+    const float whiteFrom = options.emptyPrior + options.whiteSuspect;
+    const std::array<float, kWoodSamples> levels = woodLevels(wood);
+    std::array<bool, kWoodSamples> hidden{};
+    bool any = false;
+    for (int row = 0; row < kSide; ++row) {
+        for (int col = 0; col < kSide; ++col) {
+            const size_t i = static_cast<size_t>(row * kSide + col);
+            if (wood[i].lightness <= kDarkWood || levels[i] <= kDarkWood) continue;
+            const float change = wood[i].lightness / levels[i] - 1.0f;
+            if (std::abs(change) < options.hiddenWoodChange) continue;
+            bool besideWhite = false, besideBlack = false;
+            for (int r = std::max(row - 1, 0); r <= std::min(row, kBoardLines - 1); ++r) {
+                for (int c = std::max(col - 1, 0); c <= std::min(col, kBoardLines - 1); ++c) {
+                    const float ratio = lightRatio[static_cast<size_t>(r * kBoardLines + c)];
+                    besideWhite = besideWhite || ratio >= whiteFrom;
+                    besideBlack = besideBlack || ratio < blackBelow;
+                }
+            }
+            if ((change > 0 && besideWhite) || (change < 0 && besideBlack)) {
+                hidden[i] = true;
+                any = true;
+            }
+        }
+    }
+    if (!any) return std::nullopt;
+    return hidden;
+}
+
 }  // namespace
 
 BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const RecordingOptions& options) {
@@ -201,30 +304,23 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
     }
     cv::Mat toPhoto;
     cv::invert(ipp.transform, toPhoto);
+    std::array<Patch, kIntersections> points;
     for (int k = 0; k < kIntersections; ++k) {
-        const int row = k / kBoardLines, col = k % kBoardLines;
-        const cv::Point2f middle =
-            seenMiddle(toPhoto, cv::Point2f(left + static_cast<float>(col) * w, top + static_cast<float>(row) * h), spacing);
-        const Patch patch = readPatch(board, grey, middle.x, middle.y, options.pointPatch * spacing, pixels);
-        // The wood of the 4 x 4 square centres around the point: a stone set a little off
-        // its point may cover one of the nearest four, never most of sixteen. Those off the
-        // photograph, where the board fills it, are left out.
-        std::vector<float> light, saturation;
-        for (const bool darkToo : {false, true}) {
-            for (int r = std::max(row - 1, 0); r <= std::min(row + 2, kBoardLines); ++r) {
-                for (int c = std::max(col - 1, 0); c <= std::min(col + 2, kBoardLines); ++c) {
-                    const WoodSample& wood = features.wood[static_cast<size_t>(r * (kBoardLines + 1) + c)];
-                    if (!darkToo && wood.lightness <= kDarkWood) continue;
-                    light.push_back(wood.lightness);
-                    saturation.push_back(wood.saturation);
-                }
-            }
-            if (!light.empty()) break;
-        }
-        features.lightRatio[static_cast<size_t>(k)] = patch.lightness / std::max(median(light), 1.0f);
-        features.saturationRatio[static_cast<size_t>(k)] =
-            patch.saturation / std::max(median(saturation), 0.02f);
+        const cv::Point2f at(left + static_cast<float>(k % kBoardLines) * w, top + static_cast<float>(k / kBoardLines) * h);
+        const cv::Point2f middle = seenMiddle(toPhoto, at, spacing);
+        points[static_cast<size_t>(k)] = readPatch(board, grey, middle.x, middle.y, options.pointPatch * spacing, pixels);
     }
+    const auto measureAgainst = [&](const std::array<bool, kWoodSamples>* hidden) {
+        for (int k = 0; k < kIntersections; ++k) {
+            const WoodSample wood = localWood(features.wood, k / kBoardLines, k % kBoardLines, hidden);
+            features.lightRatio[static_cast<size_t>(k)] = points[static_cast<size_t>(k)].lightness / std::max(wood.lightness, 1.0f);
+            features.saturationRatio[static_cast<size_t>(k)] =
+                points[static_cast<size_t>(k)].saturation / std::max(wood.saturation, 0.02f);
+        }
+    };
+    measureAgainst(nullptr);
+    const std::optional<std::array<bool, kWoodSamples>> hidden = woodHiddenByStones(features.wood, features.lightRatio, options);
+    if (hidden) measureAgainst(&*hidden);
     return features;
 }
 

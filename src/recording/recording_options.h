@@ -20,6 +20,10 @@ struct RecordingOptions {
     int minClusterPoints = 12;     // fewer samples than this leave a cluster at its prior
     int calibrationPhotos = 40;    // photographs of a stretch the calibration looks at
     float doubtMargin = 0.12f;     // closer to a cut than this share of the gap is doubtful
+    // A grid-square centre that a stone beside it hides: lighter or darker than the wood
+    // around it by this share. A point this much lighter than its wood may be a white stone.
+    float hiddenWoodChange = 0.1f;
+    float whiteSuspect = 0.06f;
 
     // Something over the board: the wood between the intersections never holds a stone.
     float woodLightTolerance = 0.14f;   // relative change of a wood sample's lightness

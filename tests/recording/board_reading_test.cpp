@@ -5,6 +5,7 @@
 #include "analysis/board_image.h"
 #include "recording/board_reading.h"
 #include "render/board_renderer.h"
+#include "render/photo_series.h"
 #include "support/real_photo_labels.h"
 #include "support/test_paths.h"
 
@@ -160,6 +161,39 @@ TEST(BoardReadingTest, ABoardFillingThePhotographReadsToItsEdges) {
     for (int k = 0; k < kIntersections; ++k) {
         EXPECT_EQ(stoneLetter(read.stones[static_cast<size_t>(k)]), position[static_cast<size_t>(k)])
             << "row " << k / 19 << " column " << k % 19;
+    }
+}
+
+// Late in a game seen from beside the table, each stone's edge and top reach into the
+// grid-square centres around it: among white stones they make the wood look as light as the
+// stones, among black ones darker. Every intersection still reads as what it is, white stones
+// walled in by white stones included, under a tinted lamp too.
+TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
+    struct Case {
+        const char* view;
+        const char* light;
+        double stoneLean;
+        cv::Size size;
+    };
+    const render::GameRecord game =
+        render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf"));
+    for (const Case& c : {Case{"blue lamp", "blue", 0.25, cv::Size(1280, 720)}, Case{"white lamp", "white", 0.45, cv::Size(1000, 750)}}) {
+        render::SeriesOptions series;
+        series.moveLimit = 175;
+        const render::Position position = render::planSeries(game, series).back().position;
+        render::RenderOptions options = render::defaultOptions(c.size, 1);
+        options.corners = render::framedCorners(render::Framing::Beside, c.size);
+        options.light = *render::lightNamed(c.light);
+        options.stoneLean = c.stoneLean;
+        IppParams ipp;
+        ipp.setCorners(options.corners);
+        const RecordingOptions reading;
+        const BoardFeatures features = measureBoard(warpBoard(render::renderPhoto(position, options), ipp), ipp, reading);
+        const BoardReading read = readBoard(features, calibrateReading({&features}, reading), reading);
+        for (int k = 0; k < kIntersections; ++k) {
+            EXPECT_EQ(stoneLetter(read.stones[static_cast<size_t>(k)]), position[static_cast<size_t>(k)])
+                << c.view << ": row " << k / 19 << " column " << k % 19;
+        }
     }
 }
 
