@@ -192,9 +192,12 @@ WoodSample localWood(const std::array<WoodSample, kWoodSamples>& wood, int row, 
     const auto collect = [&](int ring, bool leaveHidden, bool leaveOutside, bool leaveDark) {
         light.clear();
         saturation.clear();
-        const int first = leaveOutside ? 1 : 0, last = leaveOutside ? kBoardLines - 1 : kBoardLines;
-        for (int r = std::max(row - 1 - ring, first); r <= std::min(row + 2 + ring, last); ++r) {
-            for (int c = std::max(col - 1 - ring, first); c <= std::min(col + 2 + ring, last); ++c) {
+        // The centres beyond the grid on the point's own side are kept: an outer point's patch
+        // is as near them.
+        const auto first = [&](int line) { return leaveOutside && line > 0 ? 1 : 0; };
+        const auto last = [&](int line) { return leaveOutside && line < kBoardLines - 1 ? kBoardLines - 1 : kBoardLines; };
+        for (int r = std::max(row - 1 - ring, first(row)); r <= std::min(row + 2 + ring, last(row)); ++r) {
+            for (int c = std::max(col - 1 - ring, first(col)); c <= std::min(col + 2 + ring, last(col)); ++c) {
                 const size_t i = static_cast<size_t>(r * (kBoardLines + 1) + c);
                 if (leaveDark && wood[i].lightness <= kDarkWood) continue;
                 if (leaveHidden && (*hidden)[i]) continue;
