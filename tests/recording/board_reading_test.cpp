@@ -141,6 +141,22 @@ TEST(BoardReadingTest, WhiteStonesOutnumberingTheEmptyPointsStillRead) {
     }
 }
 
+// The intersections of a rendered photograph, read on its own with the corners it was
+// rendered with, that do not read as the position shows them ("row/column:read" each).
+std::string misreadPoints(const render::Position& position, const render::RenderOptions& options) {
+    IppParams ipp;
+    ipp.setCorners(options.corners);
+    const RecordingOptions reading;
+    const BoardFeatures features = measureBoard(warpBoard(render::renderPhoto(position, options), ipp), ipp, reading);
+    const BoardReading read = readBoard(features, calibrateReading({&features}, reading), reading);
+    std::string misread;
+    for (int k = 0; k < kIntersections; ++k) {
+        const char letter = stoneLetter(read.stones[static_cast<size_t>(k)]);
+        if (letter != position[static_cast<size_t>(k)]) misread += " " + std::to_string(k / 19) + "/" + std::to_string(k % 19) + ":" + letter;
+    }
+    return misread;
+}
+
 // A board framed tightly: beyond its outer lines the photograph soon ends, and the wood
 // samples half a spacing out lie partly or wholly off it, black in the straightened board.
 // They tell nothing of the wood, and the corners read as what they are.
@@ -153,15 +169,7 @@ TEST(BoardReadingTest, ABoardFillingThePhotographReadsToItsEdges) {
                                         std::pair{0 * 19 + 9, 'W'}, std::pair{9 * 19 + 9, 'B'}}) {
         position[static_cast<size_t>(index)] = colour;
     }
-    IppParams ipp;
-    ipp.setCorners(options.corners);
-    const RecordingOptions reading;
-    const BoardFeatures features = measureBoard(warpBoard(render::renderPhoto(position, options), ipp), ipp, reading);
-    const BoardReading read = readBoard(features, calibrateReading({&features}, reading), reading);
-    for (int k = 0; k < kIntersections; ++k) {
-        EXPECT_EQ(stoneLetter(read.stones[static_cast<size_t>(k)]), position[static_cast<size_t>(k)])
-            << "row " << k / 19 << " column " << k % 19;
-    }
+    EXPECT_EQ(misreadPoints(position, options), "");
 }
 
 // Late in a game seen from beside the table, each stone's edge and top reach into the
@@ -185,15 +193,7 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
         options.corners = render::framedCorners(render::Framing::Beside, c.size);
         options.light = *render::lightNamed(c.light);
         options.stoneLean = c.stoneLean;
-        IppParams ipp;
-        ipp.setCorners(options.corners);
-        const RecordingOptions reading;
-        const BoardFeatures features = measureBoard(warpBoard(render::renderPhoto(position, options), ipp), ipp, reading);
-        const BoardReading read = readBoard(features, calibrateReading({&features}, reading), reading);
-        for (int k = 0; k < kIntersections; ++k) {
-            EXPECT_EQ(stoneLetter(read.stones[static_cast<size_t>(k)]), position[static_cast<size_t>(k)])
-                << c.view << ": row " << k / 19 << " column " << k % 19;
-        }
+        EXPECT_EQ(misreadPoints(position, options), "") << c.view;
     }
 }
 
