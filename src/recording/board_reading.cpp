@@ -53,6 +53,35 @@ float median(std::vector<float>& values) {
     return *middle;
 }
 
+// How much darker the two grid lines through a point are than the wood between them: the
+// darkest row and the darkest column of the square patch around it against the patch's
+// middling row and column, the weaker of the two. The lines may lie a few pixels off the
+// grid's place, so the darkest row and column are sought that far around it. 0 where a
+// stone hides the lines, or where a lamp's reflection washes them out.
+float crossDepthAt(const cv::Mat& grey, float cx, float cy, float half, float slack, std::vector<float>& means) {
+    const cv::Rect area = cv::Rect(static_cast<int>(std::lround(cx - half)), static_cast<int>(std::lround(cy - half)),
+                                   static_cast<int>(std::lround(2 * half)) + 1, static_cast<int>(std::lround(2 * half)) + 1) &
+                          cv::Rect(0, 0, grey.cols, grey.rows);
+    if (area.width < 3 || area.height < 3) return 0.0f;
+    const cv::Mat patch = grey(area);
+    float depth = 1.0f;
+    for (const bool rows : {true, false}) {
+        cv::Mat sums;
+        cv::reduce(patch, sums, rows ? 1 : 0, cv::REDUCE_AVG, CV_32F);
+        const float* values = sums.ptr<float>();
+        const int count = rows ? area.height : area.width;
+        const float centre = (rows ? cy - static_cast<float>(area.y) : cx - static_cast<float>(area.x));
+        means.assign(values, values + count);
+        float darkest = 255.0f;
+        for (int i = 0; i < count; ++i) {
+            if (std::abs(static_cast<float>(i) - centre) <= slack) darkest = std::min(darkest, values[i]);
+        }
+        const float middling = median(means);
+        depth = std::min(depth, middling > 0.0f ? std::max(0.0f, 1.0f - darkest / middling) : 0.0f);
+    }
+    return depth;
+}
+
 // Two-means on one feature: the centres start at their priors and move to the data. A
 // cluster is only learnt when the data really has two: too few members, or two halves of
 // one hump (a gap under three spreads), leave the missing cluster at its prior, so that
@@ -308,10 +337,13 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
     cv::Mat toPhoto;
     cv::invert(ipp.transform, toPhoto);
     std::array<Patch, kIntersections> points;
+    std::vector<float> means;
     for (int k = 0; k < kIntersections; ++k) {
         const cv::Point2f at(left + static_cast<float>(k % kBoardLines) * w, top + static_cast<float>(k / kBoardLines) * h);
         const cv::Point2f middle = seenMiddle(toPhoto, at, spacing);
         points[static_cast<size_t>(k)] = readPatch(board, grey, middle.x, middle.y, options.pointPatch * spacing, pixels);
+        features.crossDepth[static_cast<size_t>(k)] =
+            crossDepthAt(grey, at.x, at.y, options.pointPatch * spacing, options.lineSlack * spacing, means);
     }
     const auto measureAgainst = [&](const std::array<bool, kWoodSamples>* hidden) {
         for (int k = 0; k < kIntersections; ++k) {
@@ -357,6 +389,37 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
     return calibration;
 }
 
+namespace {
+
+struct CrossAround {
+    float depth = 0.0f;       // how deep the lines cross at the points around that read empty
+    bool whiteBeside = false;  // a white stone among the eight points around
+};
+
+// The grid lines at the points around point k, an inner point; nothing where fewer than three
+// of them read empty, or where their lines are washed out too. The outer lines meet the
+// others in a T, not a cross, and are left out.
+std::optional<CrossAround> crossAround(const BoardFeatures& features, const BoardReading& reading, int k) {
+    constexpr float kVisibleCross = 0.08f;
+    const int row = k / kBoardLines, col = k % kBoardLines;
+    std::vector<float> depths;
+    CrossAround around;
+    for (int r = std::max(row - 1, 1); r <= std::min(row + 1, kBoardLines - 2); ++r) {
+        for (int c = std::max(col - 1, 1); c <= std::min(col + 1, kBoardLines - 2); ++c) {
+            const size_t j = static_cast<size_t>(r * kBoardLines + c);
+            if (r == row && c == col) continue;
+            if (reading.stones[j] == Stone::Empty) depths.push_back(features.crossDepth[j]);
+            around.whiteBeside = around.whiteBeside || reading.stones[j] == Stone::White;
+        }
+    }
+    if (depths.size() < 3) return std::nullopt;
+    around.depth = median(depths);
+    if (around.depth < kVisibleCross) return std::nullopt;
+    return around;
+}
+
+}  // namespace
+
 BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& calibration,
                        const RecordingOptions& options) {
     BoardReading reading;
@@ -378,6 +441,28 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
         reading.doubtful[k] = light - calibration.blackCut() < options.doubtMargin * blackGap ||
                               (!white && (lightCut - light < options.doubtMargin * whiteGap ||
                                           (bySaturation && saturation - saturationCut < options.doubtMargin * whiteGap)));
+    }
+    // Where a lamp's reflection makes the wood as light as a white stone, and as grey, the grid
+    // lines still tell: an empty point shows them crossing, a stone hides them. Such a reading
+    // is doubtful: the record is followed with it only where it explains the change.
+    const BoardReading byLightAndColour = reading;
+    for (size_t k = 0; k < kIntersections; ++k) {
+        const Stone read = byLightAndColour.stones[k];
+        const int row = static_cast<int>(k) / kBoardLines, col = static_cast<int>(k) % kBoardLines;
+        if (read == Stone::Black || row == 0 || col == 0 || row == kBoardLines - 1 || col == kBoardLines - 1) continue;
+        const std::optional<CrossAround> around = crossAround(features, byLightAndColour, static_cast<int>(k));
+        if (!around) continue;
+        const float depth = features.crossDepth[k];
+        if (read == Stone::White && depth >= options.crossShown * around->depth) {
+            reading.stones[k] = Stone::Empty;
+            reading.doubtful[k] = true;
+        } else if (read == Stone::Empty && !around->whiteBeside && depth < options.crossHidden * around->depth &&
+                   features.lightRatio[k] >= calibration.emptyLightCentre + 2 * calibration.lightSpread) {
+            // Lighter than the wood, as a white stone is: a worn spot of the lines is not. Beside
+            // a white stone, seen from beside the table, its top may hide the lines.
+            reading.stones[k] = Stone::White;
+            reading.doubtful[k] = true;
+        }
     }
     return reading;
 }

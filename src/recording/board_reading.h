@@ -31,6 +31,9 @@ struct BoardFeatures {
     std::array<float, kIntersections> lightRatio{};       // intersection lightness / local wood's
     std::array<float, kIntersections> saturationRatio{};  // intersection saturation / local wood's
     std::array<WoodSample, kWoodSamples> wood{};  // grid-square centres, row-major, half a spacing outside the grid included
+    // How much darker the grid lines through the point are than the wood between them, 0..1;
+    // a stone hides them.
+    std::array<float, kIntersections> crossDepth{};
 };
 
 // Measures a 684 x 684 BGR board straightened with ipp (its grid and offsets apply).

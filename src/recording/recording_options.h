@@ -24,6 +24,12 @@ struct RecordingOptions {
     // around it by this share. A point this much lighter than its wood may be a white stone.
     float hiddenWoodChange = 0.1f;
     float whiteSuspect = 0.06f;
+    // The grid lines through a point, sought this many spacings around the grid's place. A
+    // point whose lines cross this share as deep as around it shows them; under this share,
+    // a stone hides them.
+    float lineSlack = 0.07f;
+    float crossShown = 0.6f;
+    float crossHidden = 0.3f;
 
     // Something over the board: the wood between the intersections never holds a stone.
     float woodLightTolerance = 0.14f;   // relative change of a wood sample's lightness
