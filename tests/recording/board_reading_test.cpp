@@ -143,11 +143,11 @@ TEST(BoardReadingTest, WhiteStonesOutnumberingTheEmptyPointsStillRead) {
 
 // The intersections of a rendered photograph, read on its own with the corners it was
 // rendered with, that do not read as the position shows them ("row/column:read" each).
-std::string misreadPoints(const render::Position& position, const render::RenderOptions& options) {
+std::string misreadPoints(const cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, const render::Position& position) {
     IppParams ipp;
-    ipp.setCorners(options.corners);
+    ipp.setCorners(corners);
     const RecordingOptions reading;
-    const BoardFeatures features = measureBoard(warpBoard(render::renderPhoto(position, options), ipp), ipp, reading);
+    const BoardFeatures features = measureBoard(warpBoard(photo, ipp), ipp, reading);
     const BoardReading read = readBoard(features, calibrateReading({&features}, reading), reading);
     std::string misread;
     for (int k = 0; k < kIntersections; ++k) {
@@ -155,6 +155,36 @@ std::string misreadPoints(const render::Position& position, const render::Render
         if (letter != position[static_cast<size_t>(k)]) misread += " " + std::to_string(k / 19) + "/" + std::to_string(k % 19) + ":" + letter;
     }
     return misread;
+}
+
+// The grid lines at an inner point against those of the empty points on either side: a point
+// a little lighter than its wood whose lines are hidden is a white stone; one whose lines
+// show is empty, however light; a worn spot of the lines no lighter than the wood stays
+// empty, and so does a point beside a white stone, whose top may hide its lines, and a point
+// on the outer line, where the lines meet in a T.
+TEST(BoardReadingTest, TheGridLinesAtAPointTellAStoneFromWood) {
+    const RecordingOptions options;
+    struct Case {
+        const char* what;
+        int point;
+        float light, cross;
+        std::vector<int> whites;
+        Stone read;
+    };
+    const int middle = 9 * 19 + 9;
+    for (const Case& c : {Case{"lines hidden", middle, 1.04f, 0.0f, {}, Stone::White},
+                          Case{"lines shown", middle, 1.4f, 0.3f, {}, Stone::Empty},
+                          Case{"worn lines", middle, 1.0f, 0.0f, {}, Stone::Empty},
+                          Case{"beside a white stone", middle, 1.04f, 0.0f, {middle - 19}, Stone::Empty},
+                          Case{"outer line", 9, 1.04f, 0.0f, {}, Stone::Empty}}) {
+        BoardFeatures features = boardWith(c.whites, 1.4f, 1.2f, 0.3f);
+        for (float& depth : features.crossDepth) depth = 0.3f;
+        for (int white : c.whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
+        features.lightRatio[static_cast<size_t>(c.point)] = c.light;
+        features.crossDepth[static_cast<size_t>(c.point)] = c.cross;
+        const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
+        EXPECT_EQ(reading.stones[static_cast<size_t>(c.point)], c.read) << c.what;
+    }
 }
 
 // A board framed tightly: beyond its outer lines the photograph soon ends, and the wood
@@ -169,7 +199,7 @@ TEST(BoardReadingTest, ABoardFillingThePhotographReadsToItsEdges) {
                                         std::pair{0 * 19 + 9, 'W'}, std::pair{9 * 19 + 9, 'B'}}) {
         position[static_cast<size_t>(index)] = colour;
     }
-    EXPECT_EQ(misreadPoints(position, options), "");
+    EXPECT_EQ(misreadPoints(render::renderPhoto(position, options), options.corners, position), "");
 }
 
 // Late in a game seen from beside the table, each stone's edge and top reach into the
@@ -193,8 +223,28 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
         options.corners = render::framedCorners(render::Framing::Beside, c.size);
         options.light = *render::lightNamed(c.light);
         options.stoneLean = c.stoneLean;
-        EXPECT_EQ(misreadPoints(position, options), "") << c.view;
+        EXPECT_EQ(misreadPoints(render::renderPhoto(position, options), options.corners, position), "") << c.view;
     }
+}
+
+// Under a lamp's reflection the wood grows as light as a white stone, and as grey: a white
+// stone set at its edge stands out of the wood by neither. It hides the grid lines, which the
+// empty points beside it show; the empty points at the reflection's edge, lighter than the
+// wood further out, show them too. Each reads as what it is.
+TEST(BoardReadingTest, UnderALampsReflectionTheGridLinesTellStonesFromWood) {
+    const render::GameRecord game =
+        render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / "2006_lee-sedol_wang-yao.sgf"));
+    render::SeriesOptions series;
+    series.size = cv::Size(1600, 1200);
+    series.framing = render::Framing::Corner;
+    series.light = *render::lightNamed("pink");
+    series.glare = true;
+    series.moveLimit = 10;
+    const std::vector<render::Frame> frames = render::planSeries(game, series);
+    const render::Frame& last = frames.back();
+    ASSERT_EQ(last.position[6 * 19 + 15], 'W');  // the tenth move, at pg, in the reflection's edge
+    const cv::Mat photo = render::renderFrame(last, frames.size() - 1, frames.size(), series);
+    EXPECT_EQ(misreadPoints(photo, render::frameCorners(series, last.moveNumber), last.position), "");
 }
 
 }  // namespace
