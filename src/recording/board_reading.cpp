@@ -63,20 +63,27 @@ float crossDepthAt(const cv::Mat& grey, float cx, float cy, float half, float sl
                                    static_cast<int>(std::lround(2 * half)) + 1, static_cast<int>(std::lround(2 * half)) + 1) &
                           cv::Rect(0, 0, grey.cols, grey.rows);
     if (area.width < 3 || area.height < 3) return 0.0f;
-    const cv::Mat patch = grey(area);
+    // The patch's row means, then its column means.
+    means.assign(static_cast<size_t>(area.height + area.width), 0.0f);
+    for (int y = 0; y < area.height; ++y) {
+        const uchar* row = grey.ptr<uchar>(area.y + y) + area.x;
+        for (int x = 0; x < area.width; ++x) {
+            means[static_cast<size_t>(y)] += row[x];
+            means[static_cast<size_t>(area.height + x)] += row[x];
+        }
+    }
     float depth = 1.0f;
     for (const bool rows : {true, false}) {
-        cv::Mat sums;
-        cv::reduce(patch, sums, rows ? 1 : 0, cv::REDUCE_AVG, CV_32F);
-        const float* values = sums.ptr<float>();
+        const auto first = means.begin() + (rows ? 0 : area.height);
         const int count = rows ? area.height : area.width;
-        const float centre = (rows ? cy - static_cast<float>(area.y) : cx - static_cast<float>(area.x));
-        means.assign(values, values + count);
-        float darkest = 255.0f;
+        const float centre = rows ? cy - static_cast<float>(area.y) : cx - static_cast<float>(area.x);
+        float darkest = 255.0f * static_cast<float>(rows ? area.width : area.height);
         for (int i = 0; i < count; ++i) {
-            if (std::abs(static_cast<float>(i) - centre) <= slack) darkest = std::min(darkest, values[i]);
+            if (std::abs(static_cast<float>(i) - centre) <= slack) darkest = std::min(darkest, first[i]);
         }
-        const float middling = median(means);
+        const auto middle = first + count / 2;
+        std::nth_element(first, middle, first + count);
+        const float middling = *middle;
         depth = std::min(depth, middling > 0.0f ? std::max(0.0f, 1.0f - darkest / middling) : 0.0f);
     }
     return depth;
@@ -213,11 +220,12 @@ cv::Point2f seenMiddle(const cv::Mat& toPhoto, cv::Point2f at, float spacing) {
 // the stones beside them hide: where they hide most of the sixteen, in a crowd of stones, the open wood is sought a ring of centres further out, as far as three rings, and
 // within the grid first: the centres half a spacing beyond it may lie past a narrow margin,
 // on the table.
+// light and saturation: room for the centres gathered, kept between calls.
 WoodSample localWood(const std::array<WoodSample, kWoodSamples>& wood, int row, int col,
-                     const std::array<bool, kWoodSamples>* hidden) {
+                     const std::array<bool, kWoodSamples>* hidden, std::vector<float>& light, std::vector<float>& saturation) {
     constexpr size_t kEnoughOpen = 4;
     constexpr int kFurthestRing = 3;
-    std::vector<float> light, saturation;
+    light.clear();
     const auto collect = [&](int ring, bool leaveHidden, bool leaveOutside, bool leaveDark) {
         light.clear();
         saturation.clear();
@@ -247,27 +255,30 @@ WoodSample localWood(const std::array<WoodSample, kWoodSamples>& wood, int row, 
     return {median(light), median(saturation)};
 }
 
-// How lit the board's wood is around each square centre: the median over the 7 x 7 centres
-// around it. Stones change some centres, never most of them; the light changes little over
-// seven spacings, a lamp's reflection included.
-std::array<float, kWoodSamples> woodLevels(const std::array<WoodSample, kWoodSamples>& wood) {
-    constexpr int kReach = 3;
-    constexpr int kSide = kBoardLines + 1;
-    std::array<float, kWoodSamples> levels{};
-    std::vector<float> around;
-    for (int row = 0; row < kSide; ++row) {
-        for (int col = 0; col < kSide; ++col) {
-            around.clear();
-            for (int r = std::max(row - kReach, 0); r <= std::min(row + kReach, kSide - 1); ++r) {
-                for (int c = std::max(col - kReach, 0); c <= std::min(col + kReach, kSide - 1); ++c) {
-                    const float light = wood[static_cast<size_t>(r * kSide + c)].lightness;
-                    if (light > kDarkWood) around.push_back(light);
-                }
-            }
-            levels[static_cast<size_t>(row * kSide + col)] = around.empty() ? 0.0f : median(around);
+// Whether a centre among the 4 x 4 around point (row, col) is hidden.
+bool anyHidden(const std::array<bool, kWoodSamples>& hidden, int row, int col) {
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 2, kBoardLines); ++r) {
+        for (int c = std::max(col - 1, 0); c <= std::min(col + 2, kBoardLines); ++c) {
+            if (hidden[static_cast<size_t>(r * (kBoardLines + 1) + c)]) return true;
         }
     }
-    return levels;
+    return false;
+}
+
+// How lit the board's wood is around square centre (row, col): the median over the 7 x 7
+// centres around it. Stones change some centres, never most of them; the light changes
+// little over seven spacings, a lamp's reflection included.
+float woodLevel(const std::array<WoodSample, kWoodSamples>& wood, int row, int col, std::vector<float>& around) {
+    constexpr int kReach = 3;
+    constexpr int kSide = kBoardLines + 1;
+    around.clear();
+    for (int r = std::max(row - kReach, 0); r <= std::min(row + kReach, kSide - 1); ++r) {
+        for (int c = std::max(col - kReach, 0); c <= std::min(col + kReach, kSide - 1); ++c) {
+            const float light = wood[static_cast<size_t>(r * kSide + c)].lightness;
+            if (light > kDarkWood) around.push_back(light);
+        }
+    }
+    return around.empty() ? 0.0f : median(around);
 }
 
 // The square centres that the stones beside them hide. A stone's edge, its shadow or, seen
@@ -285,15 +296,11 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::arra
     constexpr int kSide = kBoardLines + 1;
     const float blackBelow = (options.blackPrior + options.emptyPrior) / 2;
     const float whiteFrom = options.emptyPrior + options.whiteSuspect;
-    const std::array<float, kWoodSamples> levels = woodLevels(wood);
     std::array<bool, kWoodSamples> hidden{};
     bool any = false;
+    std::vector<float> around;
     for (int row = 0; row < kSide; ++row) {
         for (int col = 0; col < kSide; ++col) {
-            const size_t i = static_cast<size_t>(row * kSide + col);
-            if (wood[i].lightness <= kDarkWood || levels[i] <= kDarkWood) continue;
-            const float change = wood[i].lightness / levels[i] - 1.0f;
-            if (std::abs(change) < options.hiddenWoodChange) continue;
             bool besideWhite = false, besideBlack = false;
             for (int r = std::max(row - 1, 0); r <= std::min(row, kBoardLines - 1); ++r) {
                 for (int c = std::max(col - 1, 0); c <= std::min(col, kBoardLines - 1); ++c) {
@@ -302,7 +309,12 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::arra
                     besideBlack = besideBlack || ratio < blackBelow;
                 }
             }
-            if ((change > 0 && besideWhite) || (change < 0 && besideBlack)) {
+            const size_t i = static_cast<size_t>(row * kSide + col);
+            if ((!besideWhite && !besideBlack) || wood[i].lightness <= kDarkWood) continue;
+            const float level = woodLevel(wood, row, col, around);
+            if (level <= kDarkWood) continue;
+            const float change = wood[i].lightness / level - 1.0f;
+            if ((change >= options.hiddenWoodChange && besideWhite) || (change <= -options.hiddenWoodChange && besideBlack)) {
                 hidden[i] = true;
                 any = true;
             }
@@ -345,9 +357,13 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
         features.crossDepth[static_cast<size_t>(k)] =
             crossDepthAt(grey, at.x, at.y, options.pointPatch * spacing, options.lineSlack * spacing, means);
     }
+    std::vector<float> light, saturation;
     const auto measureAgainst = [&](const std::array<bool, kWoodSamples>* hidden) {
         for (int k = 0; k < kIntersections; ++k) {
-            const WoodSample wood = localWood(features.wood, k / kBoardLines, k % kBoardLines, hidden);
+            const int row = k / kBoardLines, col = k % kBoardLines;
+            // Only the points with a hidden centre among their sixteen read anew.
+            if (hidden != nullptr && !anyHidden(*hidden, row, col)) continue;
+            const WoodSample wood = localWood(features.wood, row, col, hidden, light, saturation);
             features.lightRatio[static_cast<size_t>(k)] = points[static_cast<size_t>(k)].lightness / std::max(wood.lightness, 1.0f);
             features.saturationRatio[static_cast<size_t>(k)] =
                 points[static_cast<size_t>(k)].saturation / std::max(wood.saturation, 0.02f);
