@@ -109,7 +109,7 @@ bool explained(const ChangeExplanation& change) {
 
 // The change explained with one more move of shortSide than the photograph shows new: its
 // stone hides where a captured stone of its colour is still seen, or it was taken at once by
-// a stone of the other side next to it. Each such point is tried as its move; several that
+// a stone of the other side next to it, or with the group of its colour it joined. Each such point is tried as its move; several that
 // fit make the change ambiguous. Nothing when none fits.
 std::optional<ChangeExplanation> withHiddenMove(const GoBoard& before, Stone toMove, const SeenStones& seen,
                                                 const ChangeContext& context, std::vector<int> mine,
@@ -125,7 +125,12 @@ std::optional<ChangeExplanation> withHiddenMove(const GoBoard& before, Stone toM
         const bool takenByNeighbour = seen[i] == Stone::Empty && std::any_of(next.begin(), next.end(), [&](int n) {
                                           return std::find(otherList.begin(), otherList.end(), n) != otherList.end();
                                       });
-        if (lateHere || takenByNeighbour) candidates.push_back(p);
+        // Played into a group of its colour that the other side then took whole.
+        const bool takenWithItsGroup = seen[i] == Stone::Empty && std::any_of(next.begin(), next.end(), [&](int n) {
+                                           const size_t j = static_cast<size_t>(n);
+                                           return before.points[j] == shortSide && seen[j] == Stone::Empty;
+                                       });
+        if (lateHere || takenByNeighbour || takenWithItsGroup) candidates.push_back(p);
     }
     std::optional<ChangeExplanation> found;
     int fitting = 0;
@@ -176,7 +181,7 @@ ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenS
     // One side a move short: its stone hides. Either it was played again where a captured
     // stone of its colour is still seen (a ko taken back while the captured stone lies
     // there), or it was captured before the photograph by a stone of the other side next to
-    // it (a throw-in, the end of a ladder).
+    // it (a throw-in, the end of a ladder), or with the group it was played into.
     if (theirs.size() == mine.size() + 1 || mine.size() == theirs.size() + 2) {
         const Stone shortSide = theirs.size() == mine.size() + 1 ? toMove : opponentOf(toMove);
         const std::optional<ChangeExplanation> found =

@@ -79,6 +79,10 @@ const Transition kTransitions[] = {
      ChangeVerdict::Ambiguous, {at(1, 1), at(18, 14), at(18, 16)}, kReasonSeveral, {at(1, 1)}},
     {"HiddenStoneCapturedAtOnce", {"..O", ".O"}, {"O.O", ".O"}, Stone::Black, ChangeVerdict::Explained,
      {at(0, 1), at(0, 0)}, nullptr, {}},
+    // White fills its own group's liberty, and black takes the whole group with a stone away
+    // from white's: the photograph after shows neither white stone.
+    {"HiddenStoneCapturedWithItsGroup", {".X.X", "XOO.X", ".XXX"}, {".X.X", "X..XX", ".XXX"}, Stone::White,
+     ChangeVerdict::Explained, {at(0, 2), at(1, 3)}, nullptr, {}},
     {"StoneVanished", {"X.O"}, {"..O"}, Stone::Black, ChangeVerdict::Unexplained, {}, kReasonVanished, {}},
     {"SuicideIsRefused", {".X", "X"}, {"OX", "X"}, Stone::White, ChangeVerdict::Unexplained, {}, kReasonUnexplained,
      {}},
