@@ -296,6 +296,16 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::arra
     constexpr int kSide = kBoardLines + 1;
     const float blackBelow = (options.blackPrior + options.emptyPrior) / 2;
     const float whiteFrom = options.emptyPrior + options.whiteSuspect;
+    // Under a tinted lamp the white stones stand less out of the wood; a sliver of one moves
+    // a centre by as much less. The change that hides a centre lighter is at most half of
+    // what the white stones stand out by.
+    std::vector<float> whites;
+    for (const float ratio : lightRatio) {
+        if (ratio >= whiteFrom) whites.push_back(ratio);
+    }
+    const float lighterBy = whites.empty() ? options.hiddenWoodChange
+                                           : std::clamp((median(whites) - options.emptyPrior) / 2, options.whiteSuspect,
+                                                        options.hiddenWoodChange);
     std::array<bool, kWoodSamples> hidden{};
     bool any = false;
     std::vector<float> around;
@@ -314,7 +324,7 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::arra
             const float level = woodLevel(wood, row, col, around);
             if (level <= kDarkWood) continue;
             const float change = wood[i].lightness / level - 1.0f;
-            if ((change >= options.hiddenWoodChange && besideWhite) || (change <= -options.hiddenWoodChange && besideBlack)) {
+            if ((change >= lighterBy && besideWhite) || (change <= -options.hiddenWoodChange && besideBlack)) {
                 hidden[i] = true;
                 any = true;
             }
