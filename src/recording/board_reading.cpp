@@ -423,15 +423,16 @@ struct CrossAround {
 };
 
 // The grid lines at the points around point k, an inner point; nothing where fewer than three
-// of them read empty, or where their lines are washed out too. The outer lines meet the
-// others in a T, not a cross, and are left out.
+// of them read empty, or where their lines are washed out too. On the outer lines the lines
+// meet in a T, not a cross, and show less: they make a point's lines count as shown sooner,
+// as hidden later.
 std::optional<CrossAround> crossAround(const BoardFeatures& features, const BoardReading& reading, int k) {
     constexpr float kVisibleCross = 0.08f;
     const int row = k / kBoardLines, col = k % kBoardLines;
     std::vector<float> depths;
     CrossAround around;
-    for (int r = std::max(row - 1, 1); r <= std::min(row + 1, kBoardLines - 2); ++r) {
-        for (int c = std::max(col - 1, 1); c <= std::min(col + 1, kBoardLines - 2); ++c) {
+    for (int r = row - 1; r <= row + 1; ++r) {
+        for (int c = col - 1; c <= col + 1; ++c) {
             const size_t j = static_cast<size_t>(r * kBoardLines + c);
             if (r == row && c == col) continue;
             if (reading.stones[j] == Stone::Empty) depths.push_back(features.crossDepth[j]);
