@@ -306,6 +306,25 @@ private:
         return out;
     }
 
+    // The wood samples at the corners of the stones that the change a reading shows captures,
+    // when the rules explain it: a group taken off uncovers the wood it lay on, which is no
+    // hand. A hand hides stones too, but seldom just a group that a stone seen beside it takes.
+    WoodMask besideCaptures(const BoardReading& reading) const {
+        constexpr int kSide = kBoardLines + 1;
+        WoodMask beside{};
+        if (!position_) return beside;
+        ChangeExplanation change = explainWith(toMove_, reading);
+        if (change.verdict == ChangeVerdict::Unexplained && !turnKnown_) change = explainWith(opponentOf(toMove_), reading);
+        if (change.verdict != ChangeVerdict::Explained && change.verdict != ChangeVerdict::Ambiguous) return beside;
+        for (int p : change.captured) {
+            const int row = p / kBoardLines, col = p % kBoardLines;
+            for (int r = row; r <= row + 1; ++r) {
+                for (int c = col; c <= col + 1; ++c) beside[static_cast<size_t>(r * kSide + c)] = true;
+            }
+        }
+        return beside;
+    }
+
     bool acceptWood(size_t i) {
         const Wood& wood = at(i).features.wood;
         if (!woodRef_) {
@@ -319,6 +338,7 @@ private:
         } else {
             std::vector<int> deviating = woodDeviations(wood, *woodRef_, options_);
             if (woodRefStones_) deviating = without(deviating, besideNewStones(*woodRefStones_, at(i).reading.stones));
+            if (!deviating.empty()) deviating = without(deviating, besideCaptures(at(i).reading));
             if (!deviating.empty() && !deviationStays(i, deviating)) return false;
         }
         woodRef_ = wood;

@@ -69,6 +69,41 @@ TEST(GameFollowerTest, WoodBesideANewStoneIsNoHand) {
     EXPECT_EQ(followed[5].moves, std::vector<int>{third.first});
 }
 
+// A group taken off uncovers the wood it lay on, seen from beside the table lighter with the
+// white tops over it: that is the capture, not a hand, even when a hand follows at once.
+TEST(GameFollowerTest, WoodUncoveredByACaptureIsNoHand) {
+    std::vector<std::pair<int, Stone>> before;
+    for (int c = 5; c <= 7; ++c) {
+        before.push_back({point(5, c), Stone::White});
+        before.push_back({point(4, c), Stone::Black});
+        before.push_back({point(6, c), Stone::Black});
+    }
+    before.push_back({point(5, 4), Stone::Black});
+    std::vector<std::pair<int, Stone>> after;
+    std::copy_if(before.begin(), before.end(), std::back_inserter(after),
+                 [](const auto& stone) { return stone.second == Stone::Black; });
+    const int taking = point(5, 8);
+    after.push_back({taking, Stone::Black});
+    std::vector<std::pair<std::pair<int, int>, float>> tops, hand;
+    for (int r = 5; r <= 6; ++r) {
+        for (int c = 5; c <= 8; ++c) tops.push_back({{r, c}, 200.0f});
+    }
+    for (int r = 4; r <= 9; ++r) {
+        for (int c = 3; c <= 10; ++c) hand.push_back({{r, c}, 60.0f});
+    }
+    std::vector<std::pair<int, Stone>> handOver = after;
+    handOver.push_back({point(8, 8), Stone::Black});
+    const std::vector<PhotoObservation> photos = {photoOf(before, tops), photoOf(before, tops), photoOf(after),
+                                                  photoOf(handOver, hand), photoOf(after)};
+    FollowStart start;
+    start.toMove = Stone::Black;
+    const std::vector<FollowedPhoto> followed = followGame(photos, start, RecordingOptions());
+    EXPECT_EQ(decisionsOf(followed), (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::Repeat,
+                                                                 PhotoDecision::NewPosition, PhotoDecision::Intrusion,
+                                                                 PhotoDecision::Repeat}));
+    EXPECT_EQ(followed[2].moves, std::vector<int>{taking});
+}
+
 // Photographs missed for a while: a jump of many stones that the next photographs keep is
 // the game gone on unseen, followed from there and said; one that goes again is a hand.
 TEST(GameFollowerTest, AJumpThatStaysIsFollowedFromTheNewPosition) {
