@@ -380,8 +380,15 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
         }
     };
     measureAgainst(nullptr);
-    const std::optional<std::array<bool, kWoodSamples>> hidden = woodHiddenByStones(features.wood, features.lightRatio, options);
-    if (hidden) measureAgainst(&*hidden);
+    // Once the wood they hid is left out, white stones walled in by white stones stand out, and
+    // hide the wood around them in turn: a second round finds them.
+    std::optional<std::array<bool, kWoodSamples>> hidden;
+    for (int round = 0; round < 2; ++round) {
+        const std::optional<std::array<bool, kWoodSamples>> found = woodHiddenByStones(features.wood, features.lightRatio, options);
+        if (!found || (hidden && *found == *hidden)) break;
+        hidden = found;
+        measureAgainst(&*hidden);
+    }
     return features;
 }
 
