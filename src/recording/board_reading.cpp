@@ -59,8 +59,9 @@ float median(std::vector<float>& values) {
 // grid's place, so the darkest row and column are sought that far around it. 0 where a
 // stone hides the lines, or where a lamp's reflection washes them out.
 float crossDepthAt(const cv::Mat& grey, float cx, float cy, float half, float slack, std::vector<float>& means) {
+    const int side = static_cast<int>(std::lround(2 * half)) + 1;
     const cv::Rect area = cv::Rect(static_cast<int>(std::lround(cx - half)), static_cast<int>(std::lround(cy - half)),
-                                   static_cast<int>(std::lround(2 * half)) + 1, static_cast<int>(std::lround(2 * half)) + 1) &
+                                   side, side) &
                           cv::Rect(0, 0, grey.cols, grey.rows);
     if (area.width < 3 || area.height < 3) return 0.0f;
     // The patch's row means, then its column means.
@@ -216,13 +217,14 @@ cv::Point2f seenMiddle(const cv::Mat& toPhoto, cv::Point2f at, float spacing) {
 
 // The wood beside an intersection: the medians over the 4 x 4 square centres around it. A
 // stone set a little off its point may cover one of the nearest four, never most of sixteen.
-// Those off the photograph, where the board fills it, are left out. So are those that
-// the stones beside them hide: where they hide most of the sixteen, in a crowd of stones, the open wood is sought a ring of centres further out, as far as three rings, and
-// within the grid first: the centres half a spacing beyond it may lie past a narrow margin,
-// on the table.
-// light and saturation: room for the centres gathered, kept between calls.
+// Those off the photograph, where the board fills it, are left out. So are those that the
+// stones beside them hide: where they hide most of the sixteen, in a crowd of stones, the
+// open wood is sought a ring of centres further out, as far as three rings, and within the
+// grid first: the centres half a spacing beyond it may lie past a narrow margin, on the
+// table. light and saturation: room for the centres gathered, kept between calls.
 WoodSample localWood(const std::array<WoodSample, kWoodSamples>& wood, int row, int col,
-                     const std::array<bool, kWoodSamples>* hidden, std::vector<float>& light, std::vector<float>& saturation) {
+                     const std::array<bool, kWoodSamples>* hidden, std::vector<float>& light,
+                     std::vector<float>& saturation) {
     constexpr size_t kEnoughOpen = 4;
     constexpr int kFurthestRing = 3;
     light.clear();
@@ -232,7 +234,9 @@ WoodSample localWood(const std::array<WoodSample, kWoodSamples>& wood, int row, 
         // The centres beyond the grid on the point's own side are kept: an outer point's patch
         // is as near them.
         const auto first = [&](int line) { return leaveOutside && line > 0 ? 1 : 0; };
-        const auto last = [&](int line) { return leaveOutside && line < kBoardLines - 1 ? kBoardLines - 1 : kBoardLines; };
+        const auto last = [&](int line) {
+            return leaveOutside && line < kBoardLines - 1 ? kBoardLines - 1 : kBoardLines;
+        };
         for (int r = std::max(row - 1 - ring, first(row)); r <= std::min(row + 2 + ring, last(row)); ++r) {
             for (int c = std::max(col - 1 - ring, first(col)); c <= std::min(col + 2 + ring, last(col)); ++c) {
                 const size_t i = static_cast<size_t>(r * (kBoardLines + 1) + c);
@@ -374,7 +378,8 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
             // Only the points with a hidden centre among their sixteen read anew.
             if (hidden != nullptr && !anyHidden(*hidden, row, col)) continue;
             const WoodSample wood = localWood(features.wood, row, col, hidden, light, saturation);
-            features.lightRatio[static_cast<size_t>(k)] = points[static_cast<size_t>(k)].lightness / std::max(wood.lightness, 1.0f);
+            features.lightRatio[static_cast<size_t>(k)] =
+                points[static_cast<size_t>(k)].lightness / std::max(wood.lightness, 1.0f);
             features.saturationRatio[static_cast<size_t>(k)] =
                 points[static_cast<size_t>(k)].saturation / std::max(wood.saturation, 0.02f);
         }
@@ -384,7 +389,8 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
     // hide the wood around them in turn: a second round finds them.
     std::optional<std::array<bool, kWoodSamples>> hidden;
     for (int round = 0; round < 2; ++round) {
-        const std::optional<std::array<bool, kWoodSamples>> found = woodHiddenByStones(features.wood, features.lightRatio, options);
+        const std::optional<std::array<bool, kWoodSamples>> found =
+            woodHiddenByStones(features.wood, features.lightRatio, options);
         if (!found || (hidden && *found == *hidden)) break;
         hidden = found;
         measureAgainst(&*hidden);

@@ -314,7 +314,9 @@ private:
         WoodMask beside{};
         if (!position_) return beside;
         ChangeExplanation change = explainWith(toMove_, reading);
-        if (change.verdict == ChangeVerdict::Unexplained && !turnKnown_) change = explainWith(opponentOf(toMove_), reading);
+        if (change.verdict == ChangeVerdict::Unexplained && !turnKnown_) {
+            change = explainWith(opponentOf(toMove_), reading);
+        }
         if (change.verdict != ChangeVerdict::Explained && change.verdict != ChangeVerdict::Ambiguous) return beside;
         for (int p : change.captured) {
             const int row = p / kBoardLines, col = p % kBoardLines;

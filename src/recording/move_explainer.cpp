@@ -109,8 +109,9 @@ bool explained(const ChangeExplanation& change) {
 
 // The change explained with one more move of shortSide than the photograph shows new: its
 // stone hides where a captured stone of its colour is still seen, or it was taken at once by
-// a stone of the other side next to it, or with the group of its colour it joined. Each such point is tried as its move; several that
-// fit make the change ambiguous. Nothing when none fits.
+// a stone of the other side next to it, or with the group of its colour it joined. Each such
+// point is tried as its move; several that fit make the change ambiguous. Nothing when none
+// fits.
 std::optional<ChangeExplanation> withHiddenMove(const GoBoard& before, Stone toMove, const SeenStones& seen,
                                                 const ChangeContext& context, std::vector<int> mine,
                                                 std::vector<int> theirs, bool vanished, Stone shortSide) {

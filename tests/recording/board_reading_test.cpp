@@ -143,7 +143,8 @@ TEST(BoardReadingTest, WhiteStonesOutnumberingTheEmptyPointsStillRead) {
 
 // The intersections of a rendered photograph, read on its own with the corners it was
 // rendered with, that do not read as the position shows them ("row/column:read" each).
-std::string misreadPoints(const cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, const render::Position& position) {
+std::string misreadPoints(const cv::Mat& photo, const std::array<cv::Point2f, 4>& corners,
+                          const render::Position& position) {
     IppParams ipp;
     ipp.setCorners(corners);
     const RecordingOptions reading;
@@ -152,7 +153,9 @@ std::string misreadPoints(const cv::Mat& photo, const std::array<cv::Point2f, 4>
     std::string misread;
     for (int k = 0; k < kIntersections; ++k) {
         const char letter = stoneLetter(read.stones[static_cast<size_t>(k)]);
-        if (letter != position[static_cast<size_t>(k)]) misread += " " + std::to_string(k / 19) + "/" + std::to_string(k % 19) + ":" + letter;
+        if (letter != position[static_cast<size_t>(k)]) {
+            misread += " " + std::to_string(k / 19) + "/" + std::to_string(k % 19) + ":" + letter;
+        }
     }
     return misread;
 }
