@@ -58,24 +58,24 @@ float median(std::vector<float>& values) {
 // middling row and column, the weaker of the two. The lines may lie a few pixels off the
 // grid's place, so the darkest row and column are sought that far around it. 0 where a
 // stone hides the lines, or where a lamp's reflection washes them out.
-float crossDepthAt(const cv::Mat& grey, float cx, float cy, float half, float slack, std::vector<float>& means) {
+float crossDepthAt(const cv::Mat& grey, float cx, float cy, float half, float slack, std::vector<float>& sums) {
     const int side = static_cast<int>(std::lround(2 * half)) + 1;
     const cv::Rect area = cv::Rect(static_cast<int>(std::lround(cx - half)), static_cast<int>(std::lround(cy - half)),
                                    side, side) &
                           cv::Rect(0, 0, grey.cols, grey.rows);
     if (area.width < 3 || area.height < 3) return 0.0f;
-    // The patch's row means, then its column means.
-    means.assign(static_cast<size_t>(area.height + area.width), 0.0f);
+    // The patch's row sums, then its column sums.
+    sums.assign(static_cast<size_t>(area.height + area.width), 0.0f);
     for (int y = 0; y < area.height; ++y) {
         const uchar* row = grey.ptr<uchar>(area.y + y) + area.x;
         for (int x = 0; x < area.width; ++x) {
-            means[static_cast<size_t>(y)] += row[x];
-            means[static_cast<size_t>(area.height + x)] += row[x];
+            sums[static_cast<size_t>(y)] += row[x];
+            sums[static_cast<size_t>(area.height + x)] += row[x];
         }
     }
     float depth = 1.0f;
     for (const bool rows : {true, false}) {
-        const auto first = means.begin() + (rows ? 0 : area.height);
+        const auto first = sums.begin() + (rows ? 0 : area.height);
         const int count = rows ? area.height : area.width;
         const float centre = rows ? cy - static_cast<float>(area.y) : cx - static_cast<float>(area.x);
         float darkest = 255.0f * static_cast<float>(rows ? area.width : area.height);
@@ -363,13 +363,13 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
     cv::Mat toPhoto;
     cv::invert(ipp.transform, toPhoto);
     std::array<Patch, kIntersections> points;
-    std::vector<float> means;
+    std::vector<float> sums;
     for (int k = 0; k < kIntersections; ++k) {
         const cv::Point2f at(left + static_cast<float>(k % kBoardLines) * w, top + static_cast<float>(k / kBoardLines) * h);
         const cv::Point2f middle = seenMiddle(toPhoto, at, spacing);
         points[static_cast<size_t>(k)] = readPatch(board, grey, middle.x, middle.y, options.pointPatch * spacing, pixels);
         features.crossDepth[static_cast<size_t>(k)] =
-            crossDepthAt(grey, at.x, at.y, options.pointPatch * spacing, options.lineSlack * spacing, means);
+            crossDepthAt(grey, at.x, at.y, options.pointPatch * spacing, options.lineSlack * spacing, sums);
     }
     std::vector<float> light, saturation;
     const auto measureAgainst = [&](const std::array<bool, kWoodSamples>* hidden) {

@@ -120,18 +120,23 @@ std::vector<int> woodDeviations(const Wood& wood, const Wood& ref, const Recordi
 // hand or fingertips hide stones, or look like many; nothing is excused then.
 using WoodMask = std::array<bool, kWoodSamples>;
 
-WoodMask besideNewStones(const SeenStones& before, const SeenStones& after) {
+// Marks the four wood samples at the corners of intersection point.
+void markCorners(WoodMask& mask, int point) {
     constexpr int kSide = kBoardLines + 1;
+    const int row = point / kBoardLines, col = point % kBoardLines;
+    for (int r = row; r <= row + 1; ++r) {
+        for (int c = col; c <= col + 1; ++c) mask[static_cast<size_t>(r * kSide + c)] = true;
+    }
+}
+
+WoodMask besideNewStones(const SeenStones& before, const SeenStones& after) {
     constexpr int kMostStones = 2;
     WoodMask beside{};
     int placed = 0;
     for (int p = 0; p < kIntersections; ++p) {
         if (before[static_cast<size_t>(p)] != Stone::Empty || after[static_cast<size_t>(p)] == Stone::Empty) continue;
         if (++placed > kMostStones) return WoodMask{};
-        const int row = p / kBoardLines, col = p % kBoardLines;
-        for (int r = row; r <= row + 1; ++r) {
-            for (int c = col; c <= col + 1; ++c) beside[static_cast<size_t>(r * kSide + c)] = true;
-        }
+        markCorners(beside, p);
     }
     return beside;
 }
@@ -310,7 +315,6 @@ private:
     // when the rules explain it: a group taken off uncovers the wood it lay on, which is no
     // hand. A hand hides stones too, but seldom just a group that a stone seen beside it takes.
     WoodMask besideCaptures(const BoardReading& reading) const {
-        constexpr int kSide = kBoardLines + 1;
         WoodMask beside{};
         if (!position_) return beside;
         ChangeExplanation change = explainWith(toMove_, reading);
@@ -318,12 +322,7 @@ private:
             change = explainWith(opponentOf(toMove_), reading);
         }
         if (change.verdict != ChangeVerdict::Explained && change.verdict != ChangeVerdict::Ambiguous) return beside;
-        for (int p : change.captured) {
-            const int row = p / kBoardLines, col = p % kBoardLines;
-            for (int r = row; r <= row + 1; ++r) {
-                for (int c = col; c <= col + 1; ++c) beside[static_cast<size_t>(r * kSide + c)] = true;
-            }
-        }
+        for (int p : change.captured) markCorners(beside, p);
         return beside;
     }
 
