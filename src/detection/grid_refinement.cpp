@@ -342,46 +342,70 @@ Measured measureLines(const StraightLines& lines, const cv::Matx33d& gridToImage
     return measured;
 }
 
+// The stones at the two ends of a piece.
+std::pair<bool, bool> stonesAtEnds(const Stones& stone, const Piece& p) {
+    auto stoneAt = [&](int column, int row) { return stone[static_cast<size_t>(row * kGridLines + column)]; };
+    return p.column ? std::make_pair(stoneAt(p.index, p.piece), stoneAt(p.index, p.piece + 1))
+                    : std::make_pair(stoneAt(p.piece, p.index), stoneAt(p.piece + 1, p.index));
+}
+
 // Whether a piece runs between two stones, which hide it.
 bool hiddenByStones(const Stones& stone, const Piece& p) {
-    auto stoneAt = [&](int column, int row) { return stone[static_cast<size_t>(row * kGridLines + column)]; };
-    return p.column ? stoneAt(p.index, p.piece) && stoneAt(p.index, p.piece + 1) : stoneAt(p.piece, p.index) && stoneAt(p.piece + 1, p.index);
+    const auto [first, second] = stonesAtEnds(stone, p);
+    return first && second;
+}
+
+// Whether a stone stands at either end of a piece. Seen from beside the table, or blurred, a
+// stone hides most of a piece running from it too.
+bool besideAStone(const Stones& stone, const Piece& p) {
+    const auto [first, second] = stonesAtEnds(stone, p);
+    return first || second;
 }
 
 // The share of the lines that run over the grid's outer stretches, the first and the last
-// between crossing lines, in the direction where fewer do; pieces between two stones do not
-// count, nor a direction whose outer stretches lie off the photograph or hide nearly all
-// their pieces (1 then). On the board every line runs over both but where a hand lies; a
-// grid slipped partly off the board, a line or two over the table or another board, finds
-// them at one end at most, however many pieces it finds in between.
-double outerStretchesOnLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, const StraightLines& lines, const Stones& stone,
-                             int spacing) {
-    double share = 1.0;
+// between crossing lines, in the direction where fewer do: over both together, and over the
+// end where fewer do. Pieces between two stones do not count, nor a direction whose outer
+// stretches lie off the photograph, nor a stretch that hides nearly all its pieces (1 then).
+// On the board every line runs over both but where a hand lies; a grid slipped partly off
+// the board, a line or two over the table or another board, finds them at one end at most,
+// however many pieces it finds in between.
+struct OuterStretches {
+    double both = 1.0;
+    double oneEnd = 1.0;
+};
+
+OuterStretches outerStretchesOnLines(const cv::Mat& grey, const cv::Matx33d& gridToImage, const StraightLines& lines,
+                                     const Stones& stone, int spacing) {
+    OuterStretches share;
     for (bool column : {true, false}) {
         if (!stretchInPhoto(grey.size(), gridToImage, column, 0) || !stretchInPhoto(grey.size(), gridToImage, column, kLast - 1)) continue;
         int continuing = 0, counted = 0;
         for (const int piece : {0, kLast - 1}) {
+            int endContinuing = 0, endCounted = 0;
             for (int index = 0; index < kGridLines; ++index) {
                 if (hiddenByStones(stone, {column, index, piece})) continue;
-                continuing += lineContinues(lines, column, index, piece, spacing);
-                ++counted;
+                endContinuing += lineContinues(lines, column, index, piece, spacing);
+                ++endCounted;
             }
+            if (endCounted >= kGridLines / 2) share.oneEnd = std::min(share.oneEnd, static_cast<double>(endContinuing) / endCounted);
+            continuing += endContinuing;
+            counted += endCounted;
         }
-        if (counted >= kGridLines / 2) share = std::min(share, static_cast<double>(continuing) / counted);
+        if (counted >= kGridLines / 2) share.both = std::min(share.both, static_cast<double>(continuing) / counted);
     }
     return share;
 }
 
 // The share of the pieces with their line where the grid puts it, in the direction that has
 // fewer: a grid whose rows lie on the board's rows but whose columns are spaced wrong finds
-// half its pieces, all in one direction. Pieces between two stones are hidden and do not
+// half its pieces, all in one direction. The pieces that hidden says the stones hide do not
 // count, down to a quarter of them counting: a crowded board shows few.
-double shareFound(const Measured& measured, const Stones& stone) {
-    std::array<int, 2> hidden{};
-    for (const Piece& p : measured.missing) hidden[p.column] += hiddenByStones(stone, p);
+double shareFound(const Measured& measured, const Stones& stone, bool (*hidden)(const Stones&, const Piece&)) {
+    std::array<int, 2> hiddenMissing{};
+    for (const Piece& p : measured.missing) hiddenMissing[p.column] += hidden(stone, p);
     double share = 1.0;
     for (const int column : {0, 1}) {
-        const int counted = std::max(kPiecesOneWay - hidden[column], kPiecesOneWay / 4);
+        const int counted = std::max(kPiecesOneWay - hiddenMissing[column], kPiecesOneWay / 4);
         share = std::min(share, static_cast<double>(measured.found[column]) / counted);
     }
     return share;
@@ -431,10 +455,16 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start,
             GridFit fit;
             fit.gridToImage = *gridToImage;
             const Stones stones = stonesLeaningAlike(discs, spacing);
-            fit.confidence = shareFound(measureLines(lines, fit.gridToImage, spacing), stones);
+            const Measured measured = measureLines(lines, fit.gridToImage, spacing);
+            fit.confidence = shareFound(measured, stones, hiddenByStones);
+            // A dense board seen from beside, or blurred, hides the pieces running from its
+            // stones as well. That counts once the lines run over each outer stretch: a grid
+            // slipped a line onto the board's margin, where the lines of the crowd inside hold
+            // it, finds none over one of them.
+            const OuterStretches outer = outerStretchesOnLines(grey, fit.gridToImage, lines, stones, spacing);
+            if (outer.oneEnd >= kOuterLinesShown) fit.confidence = std::max(fit.confidence, shareFound(measured, stones, besideAStone));
             // Lines over fewer than a third of the outer stretches' pieces: the grid is not the board's.
-            const double outer = outerStretchesOnLines(grey, fit.gridToImage, lines, stones, spacing);
-            if (outer < kOuterLinesShown) fit.confidence = std::min(fit.confidence, outer);
+            if (outer.both < kOuterLinesShown) fit.confidence = std::min(fit.confidence, outer.both);
             fit.placeSeen = placeSeen(grey, fit.gridToImage, lines, spacing);
             return fit;
         }

@@ -3,12 +3,15 @@
 // table; and nothing found where there is no board.
 #include <gtest/gtest.h>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "detection/board_detection.h"
 #include "detection/board_search_text.h"
 #include "detection/corner_error.h"
 #include "render/board_renderer.h"
+#include "render/photo_series.h"
+#include "support/test_paths.h"
 
 namespace kivo {
 namespace {
@@ -284,6 +287,76 @@ TEST(BoardDetectionTest, AnOvercrowdedBoardIsFoundRightOrNotAtAll) {
         if (search.board) {
             EXPECT_LT(testing_support::worstCornerError(search.board->corners, options.corners), 0.25)
                 << c.light << ", confidence " << search.board->confidence;
+        }
+    }
+}
+
+// Late in a game, seen by a webcam beside the table: soft focus, leaning stones, JPEG. The
+// stones hide most pieces of line, those running from a stone to an empty point too; the
+// board is found all the same, under any lamp, and where it is not, nothing is reported.
+TEST(BoardDetectionTest, ADenseBoardSeenFromBesideByAWebcamIsFound) {
+    const cv::Size webcam(640, 480);
+    int boards = 0, found = 0;
+    for (const char* light : {"white", "blue", "green", "orange", "pink"}) {
+        for (const double density : {0.55, 0.65}) {
+            for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+                render::RenderOptions options = render::defaultOptions(webcam, 40 + seed);
+                options.corners = render::framedCorners(render::Framing::Beside, webcam);
+                options.light = *render::lightNamed(light);
+                options.stoneLean = 0.35;
+                options.blur = 0.8;
+                options.noiseSigma = 5.0;
+                std::vector<uchar> jpeg;
+                cv::imencode(".jpg", render::renderPhoto(render::crowdedPosition(seed, density), options), jpeg,
+                             {cv::IMWRITE_JPEG_QUALITY, 70});
+                const std::optional<DetectedBoard> board = detectBoardCorners(cv::imdecode(jpeg, cv::IMREAD_COLOR));
+                ++boards;
+                if (!board) continue;
+                ++found;
+                EXPECT_LT(testing_support::worstCornerError(board->corners, options.corners), 0.25)
+                    << light << ", density " << density << ", seed " << seed << ", confidence " << board->confidence;
+            }
+        }
+    }
+    // 26 of the 30 when this was written, none before.
+    EXPECT_GE(found, 24) << "of " << boards;
+}
+
+// Where the stones hide most pieces of line, a grid slipped a line onto the board's margin
+// finds about as many: the lines of the crowd inside hold it. It finds no line over its
+// outer stretch there and is not taken. Late photographs of Park–Lee: a webcam beside the
+// table under a pink lamp, and a phone above the board with the next table's board in view.
+TEST(BoardDetectionTest, AGridSlippedOntoADenseBoardsMarginIsNotTaken) {
+    const render::GameRecord game =
+        render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / "2015_park-jaegeun_lee-jihyun.sgf"));
+    render::SeriesOptions webcam;
+    webcam.size = cv::Size(640, 480);
+    webcam.seed = 12;
+    webcam.framing = render::Framing::Beside;
+    webcam.stoneLean = 0.3;
+    webcam.webcamBlur = 0.8;
+    webcam.light = *render::lightNamed("pink");
+    webcam.jpeg.quality = 70;
+    webcam.cameraKnockAfter = 180;
+    render::SeriesOptions nextTable;
+    nextTable.size = cv::Size(2016, 1512);
+    nextTable.secondBoard = true;
+    nextTable.woodTable = true;
+    nextTable.cameraKnockAfter = 120;
+    for (render::SeriesOptions series : {webcam, nextTable}) {
+        series.hard = true;
+        series.repeatEvery = 6;
+        series.drift = 0.1;
+        const std::vector<render::Frame> frames = render::planSeries(game, series);
+        ASSERT_GT(frames.size(), 345u);
+        const render::Frame& late = frames[345];
+        std::vector<uchar> jpeg;
+        cv::imencode(".jpg", render::renderFrame(late, 345, frames.size(), series), jpeg,
+                     {cv::IMWRITE_JPEG_QUALITY, series.jpeg.quality});
+        const std::optional<DetectedBoard> board = detectBoardCorners(cv::imdecode(jpeg, cv::IMREAD_COLOR));
+        if (board) {
+            EXPECT_LT(testing_support::worstCornerError(board->corners, render::frameCorners(series, late.moveNumber)), 0.25)
+                << series.size << ", confidence " << board->confidence;
         }
     }
 }
