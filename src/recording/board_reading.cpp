@@ -139,6 +139,25 @@ float robustSpread(std::vector<float> values) {
     return 1.4826f * median(values);
 }
 
+// 1.48 times the median deviation of the values above their median: the standard deviation
+// of the bulk on its upper side.
+float spreadAbove(std::vector<float> values) {
+    if (values.empty()) return 0.0f;
+    const float centre = median(values);
+    std::vector<float> above;
+    for (const float v : values) {
+        if (v >= centre) above.push_back(v - centre);
+    }
+    return 1.4826f * median(above);
+}
+
+// Whether point k lies two lines or more in from the board's edge, where no edge, margin or
+// table comes into its patch from any side.
+bool awayFromTheEdge(size_t k) {
+    const size_t row = k / kBoardLines, col = k % kBoardLines;
+    return row > 1 && col > 1 && row + 2 < kBoardLines && col + 2 < kBoardLines;
+}
+
 // The values at or above cut (above true) or below it.
 std::vector<float> onSide(const std::vector<float>& values, float cut, bool above) {
     std::vector<float> side;
@@ -151,6 +170,16 @@ std::vector<float> onSide(const std::vector<float>& values, float cut, bool abov
 // Each cue counts only beyond the scatter of the empty intersections.
 float lightCutOf(const ReadingCalibration& calibration, const RecordingOptions& options) {
     return std::max(calibration.whiteLightCut(), calibration.emptyLightCentre + options.whiteOutlier * calibration.lightSpread);
+}
+
+// The cut for a white stone that hides its lines, away from the edge: nearer the empty points,
+// whose upper side is tight there, as a white stone walled in by white stones, dim under a
+// tinted lamp and seen from beside, stands less out of its wood than the cut between the two.
+float innerLightCutOf(const ReadingCalibration& calibration, const RecordingOptions& options) {
+    const float gap = calibration.whiteLightCentre - calibration.emptyLightCentre;
+    const float nearer = calibration.emptyLightCentre +
+                         std::max(options.whiteOutlier * calibration.innerLightAbove, options.innerCutShare * gap);
+    return std::min(lightCutOf(calibration, options), nearer);
 }
 
 float saturationCutOf(const ReadingCalibration& calibration, const RecordingOptions& options) {
@@ -407,12 +436,13 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
     ReadingCalibration calibration;
     std::tie(calibration.blackCentre, calibration.lightCentre) =
         twoMeans(light, options.blackPrior, options.emptyPrior, options.minClusterPoints);
-    std::vector<float> saturation, lightAboveBlack;
+    std::vector<float> saturation, lightAboveBlack, innerLightAboveBlack;
     for (const BoardFeatures* photo : photos) {
-        for (int k = 0; k < kIntersections; ++k) {
-            if (photo->lightRatio[static_cast<size_t>(k)] >= calibration.blackCut()) {
-                saturation.push_back(photo->saturationRatio[static_cast<size_t>(k)]);
-                lightAboveBlack.push_back(photo->lightRatio[static_cast<size_t>(k)]);
+        for (size_t k = 0; k < kIntersections; ++k) {
+            if (photo->lightRatio[k] >= calibration.blackCut()) {
+                saturation.push_back(photo->saturationRatio[k]);
+                lightAboveBlack.push_back(photo->lightRatio[k]);
+                if (awayFromTheEdge(k)) innerLightAboveBlack.push_back(photo->lightRatio[k]);
             }
         }
     }
@@ -424,6 +454,7 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
     // as many, and would make the bulk's scatter theirs.
     calibration.lightSpread = robustSpread(onSide(lightAboveBlack, calibration.whiteLightCut(), false));
     calibration.saturationSpread = robustSpread(onSide(saturation, calibration.whiteCut(), true));
+    calibration.innerLightAbove = spreadAbove(onSide(innerLightAboveBlack, calibration.whiteLightCut(), false));
     calibration.saturationTellsWhite = saturationSeparatesWhite(photos, calibration, options);
     return calibration;
 }
@@ -433,12 +464,12 @@ namespace {
 struct CrossAround {
     float depth = 0.0f;       // how deep the lines cross at the points around that read empty
     bool whiteBeside = false;  // a white stone among the eight points around
+    bool washedOut = false;    // their lines hardly show either: they tell nothing
 };
 
 // The grid lines at the points around point k, an inner point; nothing where fewer than three
-// of them read empty, or where their lines are washed out too. On the outer lines the lines
-// meet in a T, not a cross, and show less: they make a point's lines count as shown sooner,
-// as hidden later.
+// of them read empty. On the outer lines the lines meet in a T, not a cross, and show less:
+// they make a point's lines count as shown sooner, as hidden later.
 std::optional<CrossAround> crossAround(const BoardFeatures& features, const BoardReading& reading, int k) {
     constexpr float kVisibleCross = 0.08f;
     const int row = k / kBoardLines, col = k % kBoardLines;
@@ -454,7 +485,7 @@ std::optional<CrossAround> crossAround(const BoardFeatures& features, const Boar
     }
     if (depths.size() < 3) return std::nullopt;
     around.depth = median(depths);
-    if (around.depth < kVisibleCross) return std::nullopt;
+    around.washedOut = around.depth < kVisibleCross;
     return around;
 }
 
@@ -486,12 +517,30 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
     // lines still tell: an empty point shows them crossing, a stone hides them. Such a reading
     // is doubtful: the record is followed with it only where it explains the change.
     const BoardReading byLightAndColour = reading;
+    std::vector<float> emptyDepths;
+    for (size_t k = 0; k < kIntersections; ++k) {
+        if (reading.stones[k] == Stone::Empty && awayFromTheEdge(k)) emptyDepths.push_back(features.crossDepth[k]);
+    }
+    // Among white stones too few points around read empty: their lines are judged against
+    // those of the empty points over the board.
+    const float typicalDepth = emptyDepths.empty() ? 0.0f : median(emptyDepths);
+    const float innerLightCut = innerLightCutOf(calibration, options);
+    // A cluster not learnt stays at its prior: before white stones are seen the gap to them is
+    // a guess, and the nearer cut is not drawn.
+    const bool whitesLearnt = calibration.whiteLightCentre != options.whiteLightPrior;
     for (size_t k = 0; k < kIntersections; ++k) {
         const Stone read = byLightAndColour.stones[k];
         const int row = static_cast<int>(k) / kBoardLines, col = static_cast<int>(k) % kBoardLines;
         if (read == Stone::Black || row == 0 || col == 0 || row == kBoardLines - 1 || col == kBoardLines - 1) continue;
         const std::optional<CrossAround> around = crossAround(features, byLightAndColour, static_cast<int>(k));
-        if (!around) continue;
+        const float depthAround = around && !around->washedOut ? around->depth : typicalDepth;
+        if (read == Stone::Empty && whitesLearnt && awayFromTheEdge(k) && features.lightRatio[k] >= innerLightCut &&
+            features.crossDepth[k] < options.crossHidden * depthAround) {
+            reading.stones[k] = Stone::White;
+            reading.doubtful[k] = true;
+            continue;
+        }
+        if (!around || around->washedOut) continue;
         const float depth = features.crossDepth[k];
         if (read == Stone::White && depth >= options.crossShown * around->depth) {
             reading.stones[k] = Stone::Empty;

@@ -53,6 +53,9 @@ struct ReadingCalibration {
     // and a board's grain; a white stone must stand out of that, not only pass a cut.
     float lightSpread = 0.0f;
     float saturationSpread = 0.0f;
+    // How far the inner empty intersections scatter above their middle: a stone's shadow, seen
+    // from beside the table, makes wood darker, never lighter, so their upper side is tighter.
+    float innerLightAbove = 0.0f;
     bool saturationTellsWhite = true;  // false on grey wood, or where white stones are no greyer than it
     float blackCut() const { return (blackCentre + lightCentre) / 2; }
     float whiteCut() const { return (whiteCentre + emptyCentre) / 2; }

@@ -17,6 +17,7 @@ struct RecordingOptions {
     float whitePrior = 0.2f;       // saturation ratio of a white stone to the wood
     float whiteLightPrior = 1.35f;  // lightness ratio of a white stone to the wood
     float whiteOutlier = 4.0f;      // spreads of the empty intersections a white stone stands out by
+    float innerCutShare = 0.25f;    // of the way from the empty points to the white stones, at least, an inner point's cut lies
     int minClusterPoints = 12;     // fewer samples than this leave a cluster at its prior
     int calibrationPhotos = 40;    // photographs of a stretch the calibration looks at
     float doubtMargin = 0.12f;     // closer to a cut than this share of the gap is doubtful

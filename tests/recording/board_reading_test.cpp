@@ -190,6 +190,42 @@ TEST(BoardReadingTest, TheGridLinesAtAPointTellAStoneFromWood) {
     }
 }
 
+// Seen from beside the table under a tinted lamp, a white stone walled in by white stones may
+// stand less out of its wood than the cut between the empty points and the white stones: an
+// inner point a little lighter than the empty points ever read, that hides its lines, is a
+// white stone (doubtful). One whose lines show, one on the second line, where the board's edge
+// lies near the patch, and any point before white stones have been seen, stay empty.
+TEST(BoardReadingTest, ADimWhiteStoneAmongWhiteStonesHidesTheLines) {
+    const RecordingOptions options;
+    const int middle = 9 * 19 + 9, secondLine = 1 * 19 + 9;
+    struct Case {
+        const char* what;
+        int point;
+        float light, cross;
+        bool whitesSeen;
+        Stone read;
+    };
+    // Before white stones are seen the cut lies far out: a point lighter by more than a quarter
+    // of the way to it is still no stone.
+    for (const Case& c : {Case{"lines hidden", middle, 1.08f, 0.0f, true, Stone::White},
+                          Case{"lines shown", middle, 1.08f, 0.3f, true, Stone::Empty},
+                          Case{"second line", secondLine, 1.08f, 0.0f, true, Stone::Empty},
+                          Case{"no white stone seen yet", middle, 1.12f, 0.0f, false, Stone::Empty}}) {
+        std::vector<int> whites;
+        for (const int centre : {c.point, 4 * 19 + 4}) {
+            for (const int step : {-20, -19, -18, -1, 1, 18, 19, 20}) whites.push_back(centre + step);
+        }
+        BoardFeatures features = boardWith(c.whitesSeen ? whites : std::vector<int>{}, 1.2f, 1.0f, 0.3f);
+        for (float& depth : features.crossDepth) depth = 0.3f;
+        for (const int white : whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
+        features.lightRatio[static_cast<size_t>(c.point)] = c.light;
+        features.crossDepth[static_cast<size_t>(c.point)] = c.cross;
+        const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
+        EXPECT_EQ(reading.stones[static_cast<size_t>(c.point)], c.read) << c.what;
+        EXPECT_TRUE(c.read != Stone::White || reading.doubtful[static_cast<size_t>(c.point)]) << c.what;
+    }
+}
+
 // A board framed tightly: beyond its outer lines the photograph soon ends, and the wood
 // samples half a spacing out lie partly or wholly off it, black in the straightened board.
 // They tell nothing of the wood, and the corners read as what they are.
