@@ -151,11 +151,11 @@ float spreadAbove(std::vector<float> values) {
     return 1.4826f * median(above);
 }
 
-// Whether point k lies two lines or more in from the board's edge, where no edge, margin or
-// table comes into its patch from any side.
-bool awayFromTheEdge(size_t k) {
+// Whether point k lies off the board's outer lines, where the margin and the table come into
+// its patch.
+bool offTheOuterLines(size_t k) {
     const size_t row = k / kBoardLines, col = k % kBoardLines;
-    return row > 1 && col > 1 && row + 2 < kBoardLines && col + 2 < kBoardLines;
+    return row > 0 && col > 0 && row + 1 < kBoardLines && col + 1 < kBoardLines;
 }
 
 // The values at or above cut (above true) or below it.
@@ -172,8 +172,8 @@ float lightCutOf(const ReadingCalibration& calibration, const RecordingOptions& 
     return std::max(calibration.whiteLightCut(), calibration.emptyLightCentre + options.whiteOutlier * calibration.lightSpread);
 }
 
-// The cut for a white stone that hides its lines, away from the edge: nearer the empty points,
-// whose upper side is tight there, as a white stone walled in by white stones, dim under a
+// The cut for a white stone that hides its lines, off the outer lines: nearer the empty
+// points, whose upper side is tight there, as a white stone walled in by white stones, dim under a
 // tinted lamp and seen from beside, stands less out of its wood than the cut between the two.
 float innerLightCutOf(const ReadingCalibration& calibration, const RecordingOptions& options) {
     const float gap = calibration.whiteLightCentre - calibration.emptyLightCentre;
@@ -442,7 +442,7 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
             if (photo->lightRatio[k] >= calibration.blackCut()) {
                 saturation.push_back(photo->saturationRatio[k]);
                 lightAboveBlack.push_back(photo->lightRatio[k]);
-                if (awayFromTheEdge(k)) innerLightAboveBlack.push_back(photo->lightRatio[k]);
+                if (offTheOuterLines(k)) innerLightAboveBlack.push_back(photo->lightRatio[k]);
             }
         }
     }
@@ -519,7 +519,7 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
     const BoardReading byLightAndColour = reading;
     std::vector<float> emptyDepths;
     for (size_t k = 0; k < kIntersections; ++k) {
-        if (reading.stones[k] == Stone::Empty && awayFromTheEdge(k)) emptyDepths.push_back(features.crossDepth[k]);
+        if (reading.stones[k] == Stone::Empty && offTheOuterLines(k)) emptyDepths.push_back(features.crossDepth[k]);
     }
     // Among white stones too few points around read empty: their lines are judged against
     // those of the empty points over the board.
@@ -534,7 +534,7 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
         if (read == Stone::Black || row == 0 || col == 0 || row == kBoardLines - 1 || col == kBoardLines - 1) continue;
         const std::optional<CrossAround> around = crossAround(features, byLightAndColour, static_cast<int>(k));
         const float depthAround = around && !around->washedOut ? around->depth : typicalDepth;
-        if (read == Stone::Empty && whitesLearnt && awayFromTheEdge(k) && features.lightRatio[k] >= innerLightCut &&
+        if (read == Stone::Empty && whitesLearnt && features.lightRatio[k] >= innerLightCut &&
             features.crossDepth[k] < options.crossHidden * depthAround) {
             reading.stones[k] = Stone::White;
             reading.doubtful[k] = true;

@@ -193,11 +193,11 @@ TEST(BoardReadingTest, TheGridLinesAtAPointTellAStoneFromWood) {
 // Seen from beside the table under a tinted lamp, a white stone walled in by white stones may
 // stand less out of its wood than the cut between the empty points and the white stones: an
 // inner point a little lighter than the empty points ever read, that hides its lines, is a
-// white stone (doubtful). One whose lines show, one on the second line, where the board's edge
-// lies near the patch, and any point before white stones have been seen, stay empty.
+// white stone (doubtful). One whose lines show, one on the outer line, where the margin and
+// the table lie in the patch, and any point before white stones have been seen, stay empty.
 TEST(BoardReadingTest, ADimWhiteStoneAmongWhiteStonesHidesTheLines) {
     const RecordingOptions options;
-    const int middle = 9 * 19 + 9, secondLine = 1 * 19 + 9;
+    const int middle = 9 * 19 + 9, outerLine = 9;
     struct Case {
         const char* what;
         int point;
@@ -209,11 +209,13 @@ TEST(BoardReadingTest, ADimWhiteStoneAmongWhiteStonesHidesTheLines) {
     // of the way to it is still no stone.
     for (const Case& c : {Case{"lines hidden", middle, 1.08f, 0.0f, true, Stone::White},
                           Case{"lines shown", middle, 1.08f, 0.3f, true, Stone::Empty},
-                          Case{"second line", secondLine, 1.08f, 0.0f, true, Stone::Empty},
+                          Case{"outer line", outerLine, 1.08f, 0.0f, true, Stone::Empty},
                           Case{"no white stone seen yet", middle, 1.12f, 0.0f, false, Stone::Empty}}) {
         std::vector<int> whites;
         for (const int centre : {c.point, 4 * 19 + 4}) {
-            for (const int step : {-20, -19, -18, -1, 1, 18, 19, 20}) whites.push_back(centre + step);
+            for (const int step : {-20, -19, -18, -1, 1, 18, 19, 20}) {
+                if (centre + step >= 0) whites.push_back(centre + step);
+            }
         }
         BoardFeatures features = boardWith(c.whitesSeen ? whites : std::vector<int>{}, 1.2f, 1.0f, 0.3f);
         for (float& depth : features.crossDepth) depth = 0.3f;
