@@ -321,14 +321,26 @@ float woodLevel(const std::array<WoodSample, kWoodSamples>& wood, int row, int c
 // it look wrong against their wood, most where stones crowd. A centre counts as hidden when
 // a stone of a first reading stands at one of its four corners (black ones plainly darker
 // than their wood, white ones already a little lighter, as a white stone among white stones
-// looks) and it differs from the wood around it the way that stone would make it. Nothing
-// when no centre is hidden.
+// looks, or no darker and hiding their lines) and it differs from the wood around it the way
+// that stone would make it. Nothing when no centre is hidden.
 std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::array<WoodSample, kWoodSamples>& wood,
                                                                  const std::array<float, kIntersections>& lightRatio,
+                                                                 const std::array<float, kIntersections>& crossDepth,
                                                                  const RecordingOptions& options) {
     constexpr int kSide = kBoardLines + 1;
     const float blackBelow = (options.blackPrior + options.emptyPrior) / 2;
     const float whiteFrom = options.emptyPrior + options.whiteSuspect;
+    // A white stone among white stones may read no lighter than the wood they make look light;
+    // it hides its lines, as the empty points, off the outer lines, do not.
+    std::vector<float> emptyDepths;
+    for (size_t k = 0; k < kIntersections; ++k) {
+        if (offTheOuterLines(k) && lightRatio[k] >= blackBelow && lightRatio[k] < whiteFrom) emptyDepths.push_back(crossDepth[k]);
+    }
+    const float typicalDepth = emptyDepths.empty() ? 0.0f : median(emptyDepths);
+    const auto whiteSuspect = [&](size_t k) {
+        return lightRatio[k] >= whiteFrom ||
+               (offTheOuterLines(k) && lightRatio[k] >= options.emptyPrior && crossDepth[k] < options.crossHidden * typicalDepth);
+    };
     // Under a tinted lamp the white stones stand less out of the wood; a sliver of one moves
     // a centre by as much less. The change that hides a centre lighter is at most half of
     // what the white stones stand out by.
@@ -347,9 +359,9 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::arra
             bool besideWhite = false, besideBlack = false;
             for (int r = std::max(row - 1, 0); r <= std::min(row, kBoardLines - 1); ++r) {
                 for (int c = std::max(col - 1, 0); c <= std::min(col, kBoardLines - 1); ++c) {
-                    const float ratio = lightRatio[static_cast<size_t>(r * kBoardLines + c)];
-                    besideWhite = besideWhite || ratio >= whiteFrom;
-                    besideBlack = besideBlack || ratio < blackBelow;
+                    const size_t k = static_cast<size_t>(r * kBoardLines + c);
+                    besideWhite = besideWhite || whiteSuspect(k);
+                    besideBlack = besideBlack || lightRatio[k] < blackBelow;
                 }
             }
             const size_t i = static_cast<size_t>(row * kSide + col);
@@ -419,7 +431,7 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
     std::optional<std::array<bool, kWoodSamples>> hidden;
     for (int round = 0; round < 2; ++round) {
         const std::optional<std::array<bool, kWoodSamples>> found =
-            woodHiddenByStones(features.wood, features.lightRatio, options);
+            woodHiddenByStones(features.wood, features.lightRatio, features.crossDepth, options);
         if (!found || (hidden && *found == *hidden)) break;
         hidden = found;
         measureAgainst(&*hidden);

@@ -2,6 +2,8 @@
 // rendered boards under drifting light.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/board_image.h"
 #include "recording/board_reading.h"
 #include "render/board_renderer.h"
@@ -250,21 +252,29 @@ TEST(BoardReadingTest, ABoardFillingThePhotographReadsToItsEdges) {
 TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
     struct Case {
         const char* view;
+        const char* game;
+        int moves;
         const char* light;
         double stoneLean;
         cv::Size size;
+        size_t mostMisread;
     };
-    const render::GameRecord game =
-        render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf"));
-    for (const Case& c : {Case{"blue lamp", "blue", 0.25, cv::Size(1280, 720)}, Case{"white lamp", "white", 0.45, cv::Size(1000, 750)}}) {
+    // Park–Lee's last moves under a green lamp: white stones walled in by white stones, read
+    // alone with no other photograph to learn the cuts from. 51 points were misread while only
+    // the white stones lighter than their wood counted as hiding the wood beside them.
+    for (const Case& c : {Case{"blue lamp", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 175, "blue", 0.25, cv::Size(1280, 720), 0},
+                          Case{"white lamp", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 175, "white", 0.45, cv::Size(1000, 750), 0},
+                          Case{"green lamp", "2015_park-jaegeun_lee-jihyun.sgf", 270, "green", 0.35, cv::Size(1000, 750), 30}}) {
+        const render::GameRecord game = render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / c.game));
         render::SeriesOptions series;
-        series.moveLimit = 175;
+        series.moveLimit = c.moves;
         const render::Position position = render::planSeries(game, series).back().position;
         render::RenderOptions options = render::defaultOptions(c.size, 1);
         options.corners = render::framedCorners(render::Framing::Beside, c.size);
         options.light = *render::lightNamed(c.light);
         options.stoneLean = c.stoneLean;
-        EXPECT_EQ(misreadPoints(render::renderPhoto(position, options), options.corners, position), "") << c.view;
+        const std::string misread = misreadPoints(render::renderPhoto(position, options), options.corners, position);
+        EXPECT_LE(static_cast<size_t>(std::count(misread.begin(), misread.end(), ' ')), c.mostMisread) << c.view << ":" << misread;
     }
 }
 
