@@ -203,6 +203,30 @@ std::vector<cv::Matx33d> roughGrids(const CombedPair& pair) {
     return grids;
 }
 
+// The grids of a combed pair with one comb taken at twice its spacing, on its even and on its
+// odd teeth, where that comb runs more than a spacing past the straightened image: the
+// straightening took in part of the board only (a far half under stones shows few edges), and
+// 19 teeth over the lines it shows settle at half their spacing.
+std::vector<cv::Matx33d> doubledGrids(const CombedPair& pair) {
+    auto grid = [&](const Comb& columnComb, const Comb& rowComb) {
+        return pair.straightToPixels * cv::Matx33d(columnComb.spacing, 0, columnComb.first, 0, rowComb.spacing, rowComb.first, 0, 0, 1);
+    };
+    auto overhangs = [](const Comb& comb, int size) {
+        return comb.first < -comb.spacing || comb.first + (kGridLines - 1) * comb.spacing > size + comb.spacing;
+    };
+    auto doubled = [](Comb comb, int tooth) {
+        comb.first += tooth * comb.spacing;
+        comb.spacing *= 2;
+        return comb;
+    };
+    std::vector<cv::Matx33d> grids;
+    for (const int tooth : {0, 1}) {
+        if (overhangs(pair.rows, pair.straight.rows)) grids.push_back(grid(pair.columns, doubled(pair.rows, tooth)));
+        if (overhangs(pair.columns, pair.straight.cols)) grids.push_back(grid(doubled(pair.columns, tooth), pair.rows));
+    }
+    return grids;
+}
+
 // The corners in picking order: clockwise on the screen from the one furthest down and left.
 std::array<cv::Point2f, 4> pickingOrder(std::array<cv::Point2f, 4> corners) {
     const cv::Point2f centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
@@ -268,8 +292,9 @@ struct SearchReach {
 
 Grids gridsAmong(const SegmentSet& set, LineFamilies& families, SearchReach reach, const Scales& scales, const DetectionOptions& options) {
     Grids grids;
-    auto refined = [&](const CombedPair& pair) {
-        for (const cv::Matx33d& rough : roughGrids(pair)) {
+    auto clearGrid = [&] { return grids.whole && grids.whole->confidence >= options.clearConfidence; };
+    auto refinedAll = [&](const std::vector<cv::Matx33d>& roughs) {
+        for (const cv::Matx33d& rough : roughs) {
             const std::optional<GridFit> fit = refineGrid(scales.detail, rough, options);
             if (!fit) continue;
             std::optional<GridFit>& kept = !fit->placeSeen                                                ? grids.unplaced
@@ -277,7 +302,12 @@ Grids gridsAmong(const SegmentSet& set, LineFamilies& families, SearchReach reac
                                                                                                         : grids.whole;
             if (!kept || fit->confidence > kept->confidence) kept = fit;
         }
-        return grids.whole && grids.whole->confidence >= options.clearConfidence;
+    };
+    // The combs at twice their spacing only when the pair's first grids are not clear.
+    auto refined = [&](const CombedPair& pair) {
+        refinedAll(roughGrids(pair));
+        if (!clearGrid()) refinedAll(doubledGrids(pair));
+        return clearGrid();
     };
     // Families come strongest first, and the board's two are nearly always the first pair:
     // a clear grid there ends the search, before any other family is sought. Pairs whose

@@ -3,6 +3,8 @@
 // table; and nothing found where there is no board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -359,6 +361,34 @@ TEST(BoardDetectionTest, AGridSlippedOntoADenseBoardsMarginIsNotTaken) {
                 << series.size << ", confidence " << board->confidence;
         }
     }
+}
+
+// Seen from its corner, a board whose far half lies under stones shows few edges there: the
+// first straightening takes in its near half only, and the rows' comb settles at half their
+// spacing. The comb at twice its spacing finds the board. Yasui–Dosaku under a green lamp, just
+// after the camera was knocked.
+TEST(BoardDetectionTest, ABoardWhoseFarHalfLiesUnderStonesIsFound) {
+    const render::GameRecord game =
+        render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / "1696_yasui-senkaku_dosaku_ha2.sgf"));
+    render::SeriesOptions series;
+    series.size = cv::Size(1280, 720);
+    series.seed = 1267;
+    series.framing = render::Framing::Corner;
+    series.light = *render::lightNamed("green");
+    series.cameraKnockAfter = 100;
+    series.hard = true;
+    series.repeatEvery = 6;
+    series.drift = 0.1;
+    const std::vector<render::Frame> frames = render::planSeries(game, series);
+    const auto knocked = std::find_if(frames.begin(), frames.end(), [](const render::Frame& f) { return f.fileName == "IMG_0127.jpg"; });
+    ASSERT_NE(knocked, frames.end());
+    ASSERT_GT(knocked->moveNumber, 100);
+    const size_t index = static_cast<size_t>(knocked - frames.begin());
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", render::renderFrame(*knocked, index, frames.size(), series), jpeg, {cv::IMWRITE_JPEG_QUALITY, 90});
+    const std::optional<DetectedBoard> board = detectBoardCorners(cv::imdecode(jpeg, cv::IMREAD_COLOR));
+    ASSERT_TRUE(board.has_value());
+    EXPECT_LT(testing_support::worstCornerError(board->corners, render::frameCorners(series, knocked->moveNumber)), 0.25);
 }
 
 TEST(BoardSearchTextTest, SaysWhyAndWhichSides) {
