@@ -3,8 +3,6 @@
 // table; and nothing found where there is no board.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -324,13 +322,36 @@ TEST(BoardDetectionTest, ADenseBoardSeenFromBesideByAWebcamIsFound) {
     EXPECT_GE(found, 24) << "of " << boards;
 }
 
+// Photograph index of a rendered series of a shared game, with every hard case, repeats and
+// drifting light, as JPEG: the board found on it, and the error of its corners in spacings.
+struct SeriesFrameSearch {
+    std::optional<DetectedBoard> board;
+    double error = 0.0;
+    int moveNumber = 0;
+};
+
+SeriesFrameSearch searchSeriesFrame(const char* gameFile, render::SeriesOptions series, size_t index) {
+    const render::GameRecord game = render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / gameFile));
+    series.hard = true;
+    series.repeatEvery = 6;
+    series.drift = 0.1;
+    const std::vector<render::Frame> frames = render::planSeries(game, series);
+    SeriesFrameSearch search;
+    if (index >= frames.size()) return search;
+    const render::Frame& frame = frames[index];
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", render::renderFrame(frame, index, frames.size(), series), jpeg, {cv::IMWRITE_JPEG_QUALITY, series.jpeg.quality});
+    search.board = detectBoardCorners(cv::imdecode(jpeg, cv::IMREAD_COLOR));
+    search.moveNumber = frame.moveNumber;
+    if (search.board) search.error = testing_support::worstCornerError(search.board->corners, render::frameCorners(series, frame.moveNumber));
+    return search;
+}
+
 // Where the stones hide most pieces of line, a grid slipped a line onto the board's margin
 // finds about as many: the lines of the crowd inside hold it. It finds no line over its
 // outer stretch there and is not taken. Late photographs of Park–Lee: a webcam beside the
 // table under a pink lamp, and a phone above the board with the next table's board in view.
 TEST(BoardDetectionTest, AGridSlippedOntoADenseBoardsMarginIsNotTaken) {
-    const render::GameRecord game =
-        render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / "2015_park-jaegeun_lee-jihyun.sgf"));
     render::SeriesOptions webcam;
     webcam.size = cv::Size(640, 480);
     webcam.seed = 12;
@@ -345,21 +366,10 @@ TEST(BoardDetectionTest, AGridSlippedOntoADenseBoardsMarginIsNotTaken) {
     nextTable.secondBoard = true;
     nextTable.woodTable = true;
     nextTable.cameraKnockAfter = 120;
-    for (render::SeriesOptions series : {webcam, nextTable}) {
-        series.hard = true;
-        series.repeatEvery = 6;
-        series.drift = 0.1;
-        const std::vector<render::Frame> frames = render::planSeries(game, series);
-        ASSERT_GT(frames.size(), 345u);
-        const render::Frame& late = frames[345];
-        std::vector<uchar> jpeg;
-        cv::imencode(".jpg", render::renderFrame(late, 345, frames.size(), series), jpeg,
-                     {cv::IMWRITE_JPEG_QUALITY, series.jpeg.quality});
-        const std::optional<DetectedBoard> board = detectBoardCorners(cv::imdecode(jpeg, cv::IMREAD_COLOR));
-        if (board) {
-            EXPECT_LT(testing_support::worstCornerError(board->corners, render::frameCorners(series, late.moveNumber)), 0.25)
-                << series.size << ", confidence " << board->confidence;
-        }
+    for (const render::SeriesOptions& series : {webcam, nextTable}) {
+        const SeriesFrameSearch late = searchSeriesFrame("2015_park-jaegeun_lee-jihyun.sgf", series, 345);
+        ASSERT_GT(late.moveNumber, 0) << series.size;
+        EXPECT_TRUE(!late.board || late.error < 0.25) << series.size << ", error " << late.error;
     }
 }
 
@@ -368,27 +378,16 @@ TEST(BoardDetectionTest, AGridSlippedOntoADenseBoardsMarginIsNotTaken) {
 // spacing. The comb at twice its spacing finds the board. Yasui–Dosaku under a green lamp, just
 // after the camera was knocked.
 TEST(BoardDetectionTest, ABoardWhoseFarHalfLiesUnderStonesIsFound) {
-    const render::GameRecord game =
-        render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / "1696_yasui-senkaku_dosaku_ha2.sgf"));
     render::SeriesOptions series;
     series.size = cv::Size(1280, 720);
     series.seed = 1267;
     series.framing = render::Framing::Corner;
     series.light = *render::lightNamed("green");
     series.cameraKnockAfter = 100;
-    series.hard = true;
-    series.repeatEvery = 6;
-    series.drift = 0.1;
-    const std::vector<render::Frame> frames = render::planSeries(game, series);
-    const auto knocked = std::find_if(frames.begin(), frames.end(), [](const render::Frame& f) { return f.fileName == "IMG_0127.jpg"; });
-    ASSERT_NE(knocked, frames.end());
-    ASSERT_GT(knocked->moveNumber, 100);
-    const size_t index = static_cast<size_t>(knocked - frames.begin());
-    std::vector<uchar> jpeg;
-    cv::imencode(".jpg", render::renderFrame(*knocked, index, frames.size(), series), jpeg, {cv::IMWRITE_JPEG_QUALITY, 90});
-    const std::optional<DetectedBoard> board = detectBoardCorners(cv::imdecode(jpeg, cv::IMREAD_COLOR));
-    ASSERT_TRUE(board.has_value());
-    EXPECT_LT(testing_support::worstCornerError(board->corners, render::frameCorners(series, knocked->moveNumber)), 0.25);
+    const SeriesFrameSearch knocked = searchSeriesFrame("1696_yasui-senkaku_dosaku_ha2.sgf", series, 126);
+    ASSERT_GT(knocked.moveNumber, 100);
+    ASSERT_TRUE(knocked.board.has_value());
+    EXPECT_LT(knocked.error, 0.25);
 }
 
 TEST(BoardSearchTextTest, SaysWhyAndWhichSides) {
