@@ -93,8 +93,10 @@ float crossDepthAt(const cv::Mat& grey, float cx, float cy, float half, float sl
 // Two-means on one feature: the centres start at their priors and move to the data. A
 // cluster is only learnt when the data really has two: too few members, or two halves of
 // one hump (a gap under three spreads), leave the missing cluster at its prior, so that
-// an empty board or a position with no white stone still reads.
-std::pair<float, float> twoMeans(const std::vector<float>& values, float low, float high, int minMembers) {
+// an empty board or a position with no white stone still reads. learnt, where given, says
+// whether both were.
+std::pair<float, float> twoMeans(const std::vector<float>& values, float low, float high, int minMembers,
+                                 bool* learnt = nullptr) {
     const float lowPrior = low, highPrior = high;
     bool bothSeen = false;
     double spread = 0;
@@ -120,6 +122,7 @@ std::pair<float, float> twoMeans(const std::vector<float>& values, float low, fl
         low = newLow;
         high = newHigh;
     }
+    if (learnt != nullptr) *learnt = bothSeen && high - low > 3 * spread;
     if (bothSeen && high - low > 3 * spread) return {low, high};
     // One hump: it belongs to whichever prior lies nearer its mean.
     double mean = 0;
@@ -462,6 +465,20 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
         twoMeans(saturation, options.whitePrior, options.emptyPrior, options.minClusterPoints);
     std::tie(calibration.emptyLightCentre, calibration.whiteLightCentre) =
         twoMeans(lightAboveBlack, options.emptyPrior, options.whiteLightPrior, options.minClusterPoints);
+    if (calibration.whiteLightCentre == options.whiteLightPrior && !lightAboveBlack.empty()) {
+        // White stones that stand out by less than half the prior's lead (a tinted lamp on a
+        // table of the board's wood) all fall to the empty points' side of the first cut: the
+        // white centre starts from the lightest points instead.
+        std::vector<float> sorted = lightAboveBlack;
+        const auto lightest = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 98 / 100);
+        std::nth_element(sorted.begin(), lightest, sorted.end());
+        bool learnt = false;
+        const auto [empty, white] = twoMeans(lightAboveBlack, options.emptyPrior, *lightest, options.minClusterPoints, &learnt);
+        if (learnt && white - empty >= options.leastWhiteLead) {
+            calibration.emptyLightCentre = empty;
+            calibration.whiteLightCentre = white;
+        }
+    }
     // The scatter of the empty intersections alone: late in a game the white stones may be
     // as many, and would make the bulk's scatter theirs.
     calibration.lightSpread = robustSpread(onSide(lightAboveBlack, calibration.whiteLightCut(), false));

@@ -16,6 +16,7 @@ struct RecordingOptions {
     float emptyPrior = 1.0f;       // lightness and saturation ratio of an empty intersection
     float whitePrior = 0.2f;       // saturation ratio of a white stone to the wood
     float whiteLightPrior = 1.35f;  // lightness ratio of a white stone to the wood
+    float leastWhiteLead = 0.08f;   // the least a cluster of white stones stands out of the empty points by, learnt without the prior
     float whiteOutlier = 4.0f;      // spreads of the empty intersections a white stone stands out by
     float innerCutShare = 0.25f;    // of the way from the empty points to the white stones, at least, an inner point's cut lies
     int minClusterPoints = 12;     // fewer samples than this leave a cluster at its prior

@@ -192,6 +192,24 @@ TEST(BoardReadingTest, TheGridLinesAtAPointTellAStoneFromWood) {
     }
 }
 
+// Under an orange lamp on a table of the board's wood the white stones may stand out of the
+// wood by less than half the way to where white stones are first looked for, and greyness may
+// not tell them: their lightness is learnt all the same, and they read white. An empty board
+// keeps the prior.
+TEST(BoardReadingTest, WhiteStonesThatStandOutLittleAreLearnt) {
+    const RecordingOptions options;
+    std::vector<int> whites;
+    for (int k = 40; k < 300; k += 13) whites.push_back(k);
+    const BoardFeatures board = boardWith(whites, 1.13f, 1.0f, 0.3f);
+    const ReadingCalibration calibration = calibrateReading({&board}, options);
+    EXPECT_NEAR(calibration.whiteLightCentre, 1.13f, 0.01f);
+    const BoardReading reading = readBoard(board, calibration, options);
+    for (const int white : whites) EXPECT_EQ(reading.stones[static_cast<size_t>(white)], Stone::White) << white;
+    EXPECT_EQ(std::count(reading.stones.begin(), reading.stones.end(), Stone::White), static_cast<std::ptrdiff_t>(whites.size()));
+    const BoardFeatures empty = boardWith({}, 1.13f, 1.0f, 0.3f);
+    EXPECT_EQ(calibrateReading({&empty}, options).whiteLightCentre, options.whiteLightPrior);
+}
+
 // Seen from beside the table under a tinted lamp, a white stone walled in by white stones may
 // stand less out of its wood than the cut between the empty points and the white stones: an
 // inner point a little lighter than the empty points ever read, that hides its lines, is a
