@@ -176,8 +176,9 @@ float lightCutOf(const ReadingCalibration& calibration, const RecordingOptions& 
 }
 
 // The cut for a white stone that hides its lines, off the outer lines: nearer the empty
-// points, whose upper side is tight there, as a white stone walled in by white stones, dim under a
-// tinted lamp and seen from beside, stands less out of its wood than the cut between the two.
+// points, whose upper side is tight there, as a white stone walled in by white stones, dim
+// under a tinted lamp and seen from beside, stands less out of its wood than the cut between
+// the two.
 float innerLightCutOf(const ReadingCalibration& calibration, const RecordingOptions& options) {
     const float gap = calibration.whiteLightCentre - calibration.emptyLightCentre;
     const float nearer = calibration.emptyLightCentre +

@@ -16,9 +16,12 @@ struct RecordingOptions {
     float emptyPrior = 1.0f;       // lightness and saturation ratio of an empty intersection
     float whitePrior = 0.2f;       // saturation ratio of a white stone to the wood
     float whiteLightPrior = 1.35f;  // lightness ratio of a white stone to the wood
-    float leastWhiteLead = 0.08f;   // the least a cluster of white stones stands out of the empty points by, learnt without the prior
+    // The least a cluster of white stones learnt without the prior stands out of the empty points by.
+    float leastWhiteLead = 0.08f;
     float whiteOutlier = 4.0f;      // spreads of the empty intersections a white stone stands out by
-    float innerCutShare = 0.25f;    // of the way from the empty points to the white stones, at least, an inner point's cut lies
+    // Of the way from the empty points to the white stones, at least, where the cut for a white
+    // stone that hides its lines lies.
+    float innerCutShare = 0.25f;
     int minClusterPoints = 12;     // fewer samples than this leave a cluster at its prior
     int calibrationPhotos = 40;    // photographs of a stretch the calibration looks at
     float doubtMargin = 0.12f;     // closer to a cut than this share of the gap is doubtful
