@@ -188,14 +188,17 @@ std::optional<CombedPair> combedPair(const cv::Mat& detail, const cv::Matx33d& w
     return CombedPair{straight, straightToPixels, found->first, found->second};
 }
 
+// The grid that a column comb and a row comb of a combed pair place, in detail pixels.
+cv::Matx33d gridOf(const CombedPair& pair, const Comb& columns, const Comb& rows) {
+    return pair.straightToPixels * cv::Matx33d(columns.spacing, 0, columns.first, 0, rows.spacing, rows.first, 0, 0, 1);
+}
+
 // The first grids of a combed pair, in detail pixels. When the stones call for combs at twice
 // the spacing, the grid as the lines place it follows that one: an empty board's squares can
 // pass for stones too.
 std::vector<cv::Matx33d> roughGrids(const CombedPair& pair) {
     const auto [columnsOnStones, rowsOnStones] = combsOnStones(pair.straight, pair.columns, pair.rows);
-    auto grid = [&](const Comb& columnComb, const Comb& rowComb) {
-        return pair.straightToPixels * cv::Matx33d(columnComb.spacing, 0, columnComb.first, 0, rowComb.spacing, rowComb.first, 0, 0, 1);
-    };
+    auto grid = [&](const Comb& columnComb, const Comb& rowComb) { return gridOf(pair, columnComb, rowComb); };
     std::vector<cv::Matx33d> grids{grid(columnsOnStones, rowsOnStones)};
     if (columnsOnStones.spacing != pair.columns.spacing || rowsOnStones.spacing != pair.rows.spacing) {
         grids.push_back(grid(pair.columns, pair.rows));
@@ -208,9 +211,7 @@ std::vector<cv::Matx33d> roughGrids(const CombedPair& pair) {
 // straightening took in part of the board only (a far half under stones shows few edges), and
 // 19 teeth over the lines it shows settle at half their spacing.
 std::vector<cv::Matx33d> doubledGrids(const CombedPair& pair) {
-    auto grid = [&](const Comb& columnComb, const Comb& rowComb) {
-        return pair.straightToPixels * cv::Matx33d(columnComb.spacing, 0, columnComb.first, 0, rowComb.spacing, rowComb.first, 0, 0, 1);
-    };
+    auto grid = [&](const Comb& columnComb, const Comb& rowComb) { return gridOf(pair, columnComb, rowComb); };
     auto overhangs = [](const Comb& comb, int size) {
         return comb.first < -comb.spacing || comb.first + (kGridLines - 1) * comb.spacing > size + comb.spacing;
     };

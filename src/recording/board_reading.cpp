@@ -161,6 +161,17 @@ bool offTheOuterLines(size_t k) {
     return row > 0 && col > 0 && row + 1 < kBoardLines && col + 1 < kBoardLines;
 }
 
+// How deep the lines cross at the empty points off the outer lines (those readsEmpty says are):
+// the median, 0 where there are none.
+template <class ReadsEmpty>
+float typicalCrossDepth(const std::array<float, kIntersections>& crossDepth, const ReadsEmpty& readsEmpty) {
+    std::vector<float> depths;
+    for (size_t k = 0; k < kIntersections; ++k) {
+        if (offTheOuterLines(k) && readsEmpty(k)) depths.push_back(crossDepth[k]);
+    }
+    return depths.empty() ? 0.0f : median(depths);
+}
+
 // The values at or above cut (above true) or below it.
 std::vector<float> onSide(const std::vector<float>& values, float cut, bool above) {
     std::vector<float> side;
@@ -336,11 +347,8 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::arra
     const float whiteFrom = options.emptyPrior + options.whiteSuspect;
     // A white stone among white stones may read no lighter than the wood they make look light;
     // it hides its lines, as the empty points, off the outer lines, do not.
-    std::vector<float> emptyDepths;
-    for (size_t k = 0; k < kIntersections; ++k) {
-        if (offTheOuterLines(k) && lightRatio[k] >= blackBelow && lightRatio[k] < whiteFrom) emptyDepths.push_back(crossDepth[k]);
-    }
-    const float typicalDepth = emptyDepths.empty() ? 0.0f : median(emptyDepths);
+    const float typicalDepth =
+        typicalCrossDepth(crossDepth, [&](size_t k) { return lightRatio[k] >= blackBelow && lightRatio[k] < whiteFrom; });
     const auto whiteSuspect = [&](size_t k) {
         return lightRatio[k] >= whiteFrom ||
                (offTheOuterLines(k) && lightRatio[k] >= options.emptyPrior && crossDepth[k] < options.crossHidden * typicalDepth);
@@ -547,21 +555,17 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
     // lines still tell: an empty point shows them crossing, a stone hides them. Such a reading
     // is doubtful: the record is followed with it only where it explains the change.
     const BoardReading byLightAndColour = reading;
-    std::vector<float> emptyDepths;
-    for (size_t k = 0; k < kIntersections; ++k) {
-        if (reading.stones[k] == Stone::Empty && offTheOuterLines(k)) emptyDepths.push_back(features.crossDepth[k]);
-    }
     // Among white stones too few points around read empty: their lines are judged against
     // those of the empty points over the board.
-    const float typicalDepth = emptyDepths.empty() ? 0.0f : median(emptyDepths);
+    const float typicalDepth =
+        typicalCrossDepth(features.crossDepth, [&](size_t k) { return reading.stones[k] == Stone::Empty; });
     const float innerLightCut = innerLightCutOf(calibration, options);
     // A cluster not learnt stays at its prior: before white stones are seen the gap to them is
     // a guess, and the nearer cut is not drawn.
     const bool whitesLearnt = calibration.whiteLightCentre != options.whiteLightPrior;
     for (size_t k = 0; k < kIntersections; ++k) {
         const Stone read = byLightAndColour.stones[k];
-        const int row = static_cast<int>(k) / kBoardLines, col = static_cast<int>(k) % kBoardLines;
-        if (read == Stone::Black || row == 0 || col == 0 || row == kBoardLines - 1 || col == kBoardLines - 1) continue;
+        if (read == Stone::Black || !offTheOuterLines(k)) continue;
         const std::optional<CrossAround> around = crossAround(features, byLightAndColour, static_cast<int>(k));
         const float depthAround = around && !around->washedOut ? around->depth : typicalDepth;
         if (read == Stone::Empty && whitesLearnt && features.lightRatio[k] >= innerLightCut &&
