@@ -463,6 +463,20 @@ private:
         return out;
     }
 
+    // A stone of the vanished one's colour read doubtfully beside it, where the record has
+    // none, is that stone pushed off its point by a hand, not a move (a stone played stands
+    // on its point and reads plainly): its point is not trusted either until it reads as the
+    // record.
+    void ignorePushedStone(int vanished, const BoardReading& reading) {
+        const Stone colour = position_->at(vanished);
+        for (int next : neighboursOf(vanished)) {
+            const size_t q = static_cast<size_t>(next);
+            if (position_->points[q] == Stone::Empty && reading.doubtful[q] && reading.stones[q] == colour) {
+                context_.ignored[q] = true;
+            }
+        }
+    }
+
     // A change that stays and that no legal sequence explains is never forced into the
     // record. Stones that vanished are left standing and their points no longer trusted;
     // what the rest of the change shows is followed when it can be.
@@ -501,6 +515,7 @@ private:
             if (seen[p] == Stone::Empty && position_->points[p] != Stone::Empty && !context_.ignored[p]) {
                 context_.ignored[p] = true;
                 vanished = true;
+                ignorePushedStone(static_cast<int>(p), reading);
             }
         }
         if (vanished) {

@@ -152,5 +152,32 @@ TEST(GameFollowerTest, AStoneMisreadBeforeJoinsThePosition) {
     EXPECT_EQ(followed[3].decision, PhotoDecision::Repeat);
 }
 
+// A hand pushes a stone off its point as the next move is played: its point reads empty and
+// the point beside it, doubtfully, a stone of its colour. That is no move, whoever is to play
+// next; a stone read plainly beside a vanished one is.
+TEST(GameFollowerTest, AStonePushedOffItsPointIsNoMove) {
+    const std::pair<int, Stone> pushed{point(18, 9), Stone::Black}, white{point(3, 3), Stone::White},
+        black{point(3, 15), Stone::Black}, reply{point(10, 10), Stone::White}, next{point(5, 5), Stone::Black};
+    const int beside = point(18, 10);
+    const std::vector<std::pair<int, Stone>> before = {pushed, white, black};
+    const std::vector<std::pair<int, Stone>> after = {white, black, reply, {beside, Stone::Black}};
+    PhotoObservation pushedOff = photoOf(after);
+    pushedOff.reading.doubtful[static_cast<size_t>(beside)] = true;
+    PhotoObservation nextPlayed = pushedOff;
+    nextPlayed.reading.stones[static_cast<size_t>(next.first)] = next.second;
+    const std::vector<PhotoObservation> photos = {photoOf(before), pushedOff, pushedOff, nextPlayed};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    ASSERT_EQ(followed[1].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[1].moves, std::vector<int>{reply.first});
+    EXPECT_EQ(followed[2].decision, PhotoDecision::Repeat);
+    ASSERT_EQ(followed[3].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[3].moves, std::vector<int>{next.first});
+
+    const std::vector<PhotoObservation> played = {photoOf(before), photoOf(after), photoOf(after)};
+    const std::vector<FollowedPhoto> plain = followGame(played, FollowStart(), RecordingOptions());
+    ASSERT_EQ(plain[1].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(plain[1].moves, (std::vector<int>{reply.first, beside}));
+}
+
 }  // namespace
 }  // namespace kivo
