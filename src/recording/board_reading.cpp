@@ -161,13 +161,13 @@ bool offTheOuterLines(size_t k) {
     return row > 0 && col > 0 && row + 1 < kBoardLines && col + 1 < kBoardLines;
 }
 
-// How deep the lines cross at the empty points off the outer lines (those readsEmpty says are):
-// the median, 0 where there are none.
-template <class ReadsEmpty>
-float typicalCrossDepth(const std::array<float, kIntersections>& crossDepth, const ReadsEmpty& readsEmpty) {
+// How deep the lines cross at the empty points that counted says are (off the outer lines, or
+// on them, where a T shows less than a cross): the median, 0 where there are none.
+template <class Counted>
+float typicalCrossDepth(const std::array<float, kIntersections>& crossDepth, const Counted& counted) {
     std::vector<float> depths;
     for (size_t k = 0; k < kIntersections; ++k) {
-        if (offTheOuterLines(k) && readsEmpty(k)) depths.push_back(crossDepth[k]);
+        if (counted(k)) depths.push_back(crossDepth[k]);
     }
     return depths.empty() ? 0.0f : median(depths);
 }
@@ -348,7 +348,9 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::arra
     // A white stone among white stones may read no lighter than the wood they make look light;
     // it hides its lines, as the empty points, off the outer lines, do not.
     const float typicalDepth =
-        typicalCrossDepth(crossDepth, [&](size_t k) { return lightRatio[k] >= blackBelow && lightRatio[k] < whiteFrom; });
+        typicalCrossDepth(crossDepth, [&](size_t k) {
+            return offTheOuterLines(k) && lightRatio[k] >= blackBelow && lightRatio[k] < whiteFrom;
+        });
     const auto whiteSuspect = [&](size_t k) {
         return lightRatio[k] >= whiteFrom ||
                (offTheOuterLines(k) && lightRatio[k] >= options.emptyPrior && crossDepth[k] < options.crossHidden * typicalDepth);
@@ -420,6 +422,7 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
     for (int k = 0; k < kIntersections; ++k) {
         const cv::Point2f at(left + static_cast<float>(k % kBoardLines) * w, top + static_cast<float>(k / kBoardLines) * h);
         const cv::Point2f middle = seenMiddle(toPhoto, at, spacing);
+        features.lean[static_cast<size_t>(k)] = cv::Point2f((middle.x - at.x) / w, (middle.y - at.y) / h);
         points[static_cast<size_t>(k)] = readPatch(board, grey, middle.x, middle.y, options.pointPatch * spacing, pixels);
         features.crossDepth[static_cast<size_t>(k)] =
             crossDepthAt(grey, at.x, at.y, options.pointPatch * spacing, options.lineSlack * spacing, sums);
@@ -499,6 +502,67 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
 
 namespace {
 
+// A cross at least this deep shows plainly.
+constexpr float kVisibleCross = 0.08f;
+
+// The outer line that point k lies on, 0 to 3 (the first and last rows, the first and last
+// columns); -1 off them and at the corners, where the lines meet in an L.
+int outerLineOf(size_t k) {
+    const size_t row = k / kBoardLines, col = k % kBoardLines;
+    const bool firstOrLastRow = row == 0 || row + 1 == kBoardLines, firstOrLastCol = col == 0 || col + 1 == kBoardLines;
+    if (firstOrLastRow == firstOrLastCol) return -1;
+    if (firstOrLastRow) return row == 0 ? 0 : 1;
+    return col == 0 ? 2 : 3;
+}
+
+// How deep the T shows at the empty points along the same outer line as point k, up to three
+// points either side (the corners left out): the median, where at least three of them read
+// empty and it shows plainly. Toward the far side, or through a soft webcam, the T fades, and
+// a point there whose T does not show tells nothing.
+std::optional<float> outerDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
+    constexpr int kReach = 3;
+    constexpr size_t kFewest = 3;
+    const int line = outerLineOf(k);
+    const int row = static_cast<int>(k) / kBoardLines, col = static_cast<int>(k) % kBoardLines;
+    const bool alongRow = line == 0 || line == 1;
+    std::vector<float> depths;
+    for (int step = -kReach; step <= kReach; ++step) {
+        const int r = alongRow ? row : row + step, c = alongRow ? col + step : col;
+        if (step == 0 || r < 0 || c < 0 || r >= kBoardLines || c >= kBoardLines) continue;
+        const size_t j = static_cast<size_t>(r * kBoardLines + c);
+        if (outerLineOf(j) == line && reading.stones[j] == Stone::Empty) depths.push_back(features.crossDepth[j]);
+    }
+    if (depths.size() < kFewest) return std::nullopt;
+    const float depth = median(depths);
+    if (depth < kVisibleCross) return std::nullopt;
+    return depth;
+}
+
+// Whether a stone read beside point k, on the camera's side of it, leans over it: a stone
+// there hides the point's lines with its top. A top seen a sixth of a spacing or more beyond
+// its point reaches past a third of the way to the next one (its edge lies half a spacing
+// from its point) and covers the lines there.
+bool leanedOver(const BoardFeatures& features, const BoardReading& reading, size_t k) {
+    constexpr float kLeaning = 0.15f;
+    const cv::Point2f lean = features.lean[k];
+    const int row = static_cast<int>(k) / kBoardLines, col = static_cast<int>(k) % kBoardLines;
+    const int towardRow = lean.y > kLeaning ? -1 : lean.y < -kLeaning ? 1 : 0;
+    const int towardCol = lean.x > kLeaning ? -1 : lean.x < -kLeaning ? 1 : 0;
+    const auto stoneAt = [&](int r, int c) {
+        return r >= 0 && c >= 0 && r < kBoardLines && c < kBoardLines &&
+               reading.stones[static_cast<size_t>(r * kBoardLines + c)] != Stone::Empty;
+    };
+    return (towardRow != 0 && stoneAt(row + towardRow, col)) || (towardCol != 0 && stoneAt(row, col + towardCol)) ||
+           (towardRow != 0 && towardCol != 0 && stoneAt(row + towardRow, col + towardCol));
+}
+
+// Whether one of the four points beside point k reads doubtfully: a stone pushed off its point
+// lies half over the next one, and hides its lines too.
+bool doubtBeside(const BoardReading& reading, size_t k) {
+    const std::vector<int> beside = neighboursOf(static_cast<int>(k));
+    return std::any_of(beside.begin(), beside.end(), [&](int j) { return reading.doubtful[static_cast<size_t>(j)]; });
+}
+
 struct CrossAround {
     float depth = 0.0f;       // how deep the lines cross at the points around that read empty
     bool whiteBeside = false;  // a white stone among the eight points around
@@ -509,7 +573,6 @@ struct CrossAround {
 // of them read empty. On the outer lines the lines meet in a T, not a cross, and show less:
 // they make a point's lines count as shown sooner, as hidden later.
 std::optional<CrossAround> crossAround(const BoardFeatures& features, const BoardReading& reading, int k) {
-    constexpr float kVisibleCross = 0.08f;
     const int row = k / kBoardLines, col = k % kBoardLines;
     std::vector<float> depths;
     CrossAround around;
@@ -557,15 +620,31 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
     const BoardReading byLightAndColour = reading;
     // Among white stones too few points around read empty: their lines are judged against
     // those of the empty points over the board.
-    const float typicalDepth =
-        typicalCrossDepth(features.crossDepth, [&](size_t k) { return reading.stones[k] == Stone::Empty; });
+    const float typicalDepth = typicalCrossDepth(
+        features.crossDepth, [&](size_t k) { return offTheOuterLines(k) && reading.stones[k] == Stone::Empty; });
     const float innerLightCut = innerLightCutOf(calibration, options);
     // A cluster not learnt stays at its prior: before white stones are seen the gap to them is
     // a guess, and the nearer cut is not drawn.
     const bool whitesLearnt = calibration.whiteLightCentre != options.whiteLightPrior;
     for (size_t k = 0; k < kIntersections; ++k) {
         const Stone read = byLightAndColour.stones[k];
-        if (read == Stone::Black || !offTheOuterLines(k)) continue;
+        if (read == Stone::Black) continue;
+        if (!offTheOuterLines(k)) {
+            // A white stone on the edge among white stones there, seen from beside, makes the
+            // wood it is read against as light as itself: it reads no lighter than an empty
+            // point, and only its hidden T tells, unless a stone beside it leans over it.
+            if (read != Stone::Empty || !whitesLearnt || outerLineOf(k) < 0 ||
+                features.lightRatio[k] < calibration.emptyLightCentre) {
+                continue;
+            }
+            const std::optional<float> depthAlong = outerDepthAlong(features, byLightAndColour, k);
+            if (depthAlong && features.crossDepth[k] < options.outerCrossHidden * *depthAlong &&
+                !leanedOver(features, byLightAndColour, k) && !doubtBeside(byLightAndColour, k)) {
+                reading.stones[k] = Stone::White;
+                reading.doubtful[k] = true;
+            }
+            continue;
+        }
         const std::optional<CrossAround> around = crossAround(features, byLightAndColour, static_cast<int>(k));
         const float depthAround = around && !around->washedOut ? around->depth : typicalDepth;
         if (read == Stone::Empty && whitesLearnt && features.lightRatio[k] >= innerLightCut &&

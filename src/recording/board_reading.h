@@ -34,6 +34,9 @@ struct BoardFeatures {
     // How much darker the grid lines through the point are than the wood between them, 0..1;
     // a stone hides them.
     std::array<float, kIntersections> crossDepth{};
+    // Where a stone's top leans, seen from beside: the offset of its middle as seen from its
+    // point, in grid spacings along the columns (x) and rows (y); none from straight above.
+    std::array<cv::Point2f, kIntersections> lean{};
 };
 
 // Measures a 684 x 684 BGR board straightened with ipp (its grid and offsets apply).

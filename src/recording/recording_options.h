@@ -35,6 +35,9 @@ struct RecordingOptions {
     float lineSlack = 0.07f;
     float crossShown = 0.6f;
     float crossHidden = 0.3f;
+    // On an outer line, where a point's light tells nothing, a stone hides its T below this
+    // share of the T's depth along the line.
+    float outerCrossHidden = 0.15f;
 
     // Something over the board: the wood between the intersections never holds a stone.
     float woodLightTolerance = 0.14f;   // relative change of a wood sample's lightness

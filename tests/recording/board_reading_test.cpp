@@ -217,7 +217,7 @@ TEST(BoardReadingTest, WhiteStonesThatStandOutLittleAreLearnt) {
 // the table lie in the patch, and any point before white stones have been seen, stay empty.
 TEST(BoardReadingTest, ADimWhiteStoneAmongWhiteStonesHidesTheLines) {
     const RecordingOptions options;
-    const int middle = 9 * 19 + 9, outerLine = 9;
+    const int middle = 9 * 19 + 9;
     struct Case {
         const char* what;
         int point;
@@ -229,7 +229,6 @@ TEST(BoardReadingTest, ADimWhiteStoneAmongWhiteStonesHidesTheLines) {
     // of the way to it is still no stone.
     for (const Case& c : {Case{"lines hidden", middle, 1.08f, 0.0f, true, Stone::White},
                           Case{"lines shown", middle, 1.08f, 0.3f, true, Stone::Empty},
-                          Case{"outer line", outerLine, 1.08f, 0.0f, true, Stone::Empty},
                           Case{"no white stone seen yet", middle, 1.12f, 0.0f, false, Stone::Empty}}) {
         std::vector<int> whites;
         for (const int centre : {c.point, 4 * 19 + 4}) {
@@ -245,6 +244,42 @@ TEST(BoardReadingTest, ADimWhiteStoneAmongWhiteStonesHidesTheLines) {
         const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
         EXPECT_EQ(reading.stones[static_cast<size_t>(c.point)], c.read) << c.what;
         EXPECT_TRUE(c.read != Stone::White || reading.doubtful[static_cast<size_t>(c.point)]) << c.what;
+    }
+}
+
+// Seen from beside, a white stone on the edge among white stones there makes the wood it is
+// read against as light as itself: only its hidden T tells it from the empty points along the
+// line. Where the line hardly shows, or a stone on the camera's side leans over the point, a
+// hidden T tells nothing.
+TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
+    const RecordingOptions options;
+    const int edge = 9 * 19, inside = edge + 1;
+    struct Case {
+        const char* what;
+        float lineDepth, leanAcross;
+        Stone read;
+    };
+    for (const Case& c : {Case{"its T hidden where the line shows", 0.2f, 0.0f, Stone::White},
+                          Case{"the line hardly shows", 0.05f, 0.0f, Stone::Empty},
+                          Case{"the black stone inside leans over it", 0.2f, 0.3f, Stone::Empty}}) {
+        std::vector<int> whites;
+        for (const int row : {5, 6, 7, 12}) {
+            for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
+        }
+        BoardFeatures features = boardWith(whites, 1.2f, 1.0f, 0.3f);
+        for (size_t k = 0; k < kIntersections; ++k) {
+            features.crossDepth[k] = k % kBoardLines == 0 ? c.lineDepth : 0.3f;
+            features.lean[k] = cv::Point2f(-c.leanAcross, 0.0f);
+        }
+        for (const int white : whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
+        features.lightRatio[static_cast<size_t>(inside)] = 0.25f;
+        features.crossDepth[static_cast<size_t>(inside)] = 0.0f;
+        features.lightRatio[static_cast<size_t>(edge)] = 1.02f;
+        features.crossDepth[static_cast<size_t>(edge)] = 0.0f;
+        const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
+        EXPECT_EQ(reading.stones[static_cast<size_t>(edge)], c.read) << c.what;
+        EXPECT_TRUE(c.read != Stone::White || reading.doubtful[static_cast<size_t>(edge)]) << c.what;
+        EXPECT_EQ(reading.stones[static_cast<size_t>(edge + kBoardLines)], Stone::Empty) << c.what;
     }
 }
 
