@@ -563,6 +563,21 @@ bool doubtBeside(const BoardReading& reading, size_t k) {
     return std::any_of(beside.begin(), beside.end(), [&](int j) { return reading.doubtful[static_cast<size_t>(j)]; });
 }
 
+// Whether point k on an outer line, read empty, is a white stone that hides its T. Seen from
+// beside, a white stone on the edge among white stones there makes the wood it is read against
+// as light as itself, or lighter: it reads as an empty point does, and only its hidden T tells,
+// unless a stone beside it leans over it or was pushed over it.
+bool hidesItsT(const BoardFeatures& features, const BoardReading& reading, const ReadingCalibration& calibration,
+               const RecordingOptions& options, size_t k) {
+    if (outerLineOf(k) < 0 ||
+        features.lightRatio[k] < calibration.emptyLightCentre - options.whiteOutlier * calibration.lightSpread) {
+        return false;
+    }
+    const std::optional<float> depthAlong = outerDepthAlong(features, reading, k);
+    return depthAlong && features.crossDepth[k] < options.outerCrossHidden * *depthAlong &&
+           !leanedOver(features, reading, k) && !doubtBeside(reading, k);
+}
+
 struct CrossAround {
     float depth = 0.0f;       // how deep the lines cross at the points around that read empty
     bool whiteBeside = false;  // a white stone among the eight points around
@@ -630,16 +645,7 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
         const Stone read = byLightAndColour.stones[k];
         if (read == Stone::Black) continue;
         if (!offTheOuterLines(k)) {
-            // A white stone on the edge among white stones there, seen from beside, makes the
-            // wood it is read against as light as itself: it reads no lighter than an empty
-            // point, and only its hidden T tells, unless a stone beside it leans over it.
-            if (read != Stone::Empty || !whitesLearnt || outerLineOf(k) < 0 ||
-                features.lightRatio[k] < calibration.emptyLightCentre) {
-                continue;
-            }
-            const std::optional<float> depthAlong = outerDepthAlong(features, byLightAndColour, k);
-            if (depthAlong && features.crossDepth[k] < options.outerCrossHidden * *depthAlong &&
-                !leanedOver(features, byLightAndColour, k) && !doubtBeside(byLightAndColour, k)) {
+            if (read == Stone::Empty && whitesLearnt && hidesItsT(features, byLightAndColour, calibration, options, k)) {
                 reading.stones[k] = Stone::White;
                 reading.doubtful[k] = true;
             }

@@ -248,20 +248,22 @@ TEST(BoardReadingTest, ADimWhiteStoneAmongWhiteStonesHidesTheLines) {
 }
 
 // Seen from beside, a white stone on the edge among white stones there makes the wood it is
-// read against as light as itself: only its hidden T tells it from the empty points along the
-// line. Where the line hardly shows, or a stone on the camera's side leans over the point, a
-// hidden T tells nothing.
+// read against as light as itself, or lighter: only its hidden T tells it from the empty points
+// along the line. Where the line hardly shows, or a stone on the camera's side leans over the
+// point, a hidden T tells nothing; nor does it at a point darker than the empty points scatter.
 TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
     const RecordingOptions options;
     const int edge = 9 * 19, inside = edge + 1;
     struct Case {
         const char* what;
-        float lineDepth, leanAcross;
+        float light, lineDepth, leanAcross;
         Stone read;
     };
-    for (const Case& c : {Case{"its T hidden where the line shows", 0.2f, 0.0f, Stone::White},
-                          Case{"the line hardly shows", 0.05f, 0.0f, Stone::Empty},
-                          Case{"the black stone inside leans over it", 0.2f, 0.3f, Stone::Empty}}) {
+    for (const Case& c : {Case{"its T hidden where the line shows", 1.02f, 0.2f, 0.0f, Stone::White},
+                          Case{"a little darker than the empty points", 0.97f, 0.2f, 0.0f, Stone::White},
+                          Case{"darker than the empty points scatter", 0.8f, 0.2f, 0.0f, Stone::Empty},
+                          Case{"the line hardly shows", 1.02f, 0.05f, 0.0f, Stone::Empty},
+                          Case{"the black stone inside leans over it", 1.02f, 0.2f, 0.3f, Stone::Empty}}) {
         std::vector<int> whites;
         for (const int row : {5, 6, 7, 12}) {
             for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
@@ -274,7 +276,7 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
         for (const int white : whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
         features.lightRatio[static_cast<size_t>(inside)] = 0.25f;
         features.crossDepth[static_cast<size_t>(inside)] = 0.0f;
-        features.lightRatio[static_cast<size_t>(edge)] = 1.02f;
+        features.lightRatio[static_cast<size_t>(edge)] = c.light;
         features.crossDepth[static_cast<size_t>(edge)] = 0.0f;
         const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
         EXPECT_EQ(reading.stones[static_cast<size_t>(edge)], c.read) << c.what;
