@@ -515,22 +515,25 @@ int outerLineOf(size_t k) {
     return col == 0 ? 2 : 3;
 }
 
-// How deep the T shows at the empty points along the same outer line as point k, up to three
-// points either side (the corners left out): the median, where at least three of them read
-// empty and it shows plainly. Toward the far side, or through a soft webcam, the T fades, and
-// a point there whose T does not show tells nothing.
+// How deep the T shows at the empty points along the same outer line as point k, the nearest
+// three either side, or six where stones crowd the line (the corners left out): the median,
+// where at least three of them read empty and it shows plainly. Toward the far side, or through
+// a soft webcam, the T fades, and a point there whose T does not show tells nothing.
 std::optional<float> outerDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
-    constexpr int kReach = 3;
     constexpr size_t kFewest = 3;
     const int line = outerLineOf(k);
     const int row = static_cast<int>(k) / kBoardLines, col = static_cast<int>(k) % kBoardLines;
     const bool alongRow = line == 0 || line == 1;
     std::vector<float> depths;
-    for (int step = -kReach; step <= kReach; ++step) {
-        const int r = alongRow ? row : row + step, c = alongRow ? col + step : col;
-        if (step == 0 || r < 0 || c < 0 || r >= kBoardLines || c >= kBoardLines) continue;
-        const size_t j = static_cast<size_t>(r * kBoardLines + c);
-        if (outerLineOf(j) == line && reading.stones[j] == Stone::Empty) depths.push_back(features.crossDepth[j]);
+    for (const int reach : {3, 6}) {
+        depths.clear();
+        for (int step = -reach; step <= reach; ++step) {
+            const int r = alongRow ? row : row + step, c = alongRow ? col + step : col;
+            if (step == 0 || r < 0 || c < 0 || r >= kBoardLines || c >= kBoardLines) continue;
+            const size_t j = static_cast<size_t>(r * kBoardLines + c);
+            if (outerLineOf(j) == line && reading.stones[j] == Stone::Empty) depths.push_back(features.crossDepth[j]);
+        }
+        if (depths.size() >= kFewest) break;
     }
     if (depths.size() < kFewest) return std::nullopt;
     const float depth = median(depths);
