@@ -541,6 +541,28 @@ std::optional<float> outerDepthAlong(const BoardFeatures& features, const BoardR
     return depth;
 }
 
+// Whether the T shows plainly at the empty point next along the outer line from point k, on
+// either side, or at the one after it where the next one hides its T as deeply as k does (two
+// stones side by side). A stone hides its T at once; a grid laid a little off the line loses
+// the T over a stretch, fading point by point.
+bool plainTNear(const BoardFeatures& features, const BoardReading& reading, size_t k, float hiddenBelow) {
+    const int line = outerLineOf(k);
+    const int step = line == 0 || line == 1 ? 1 : kBoardLines;
+    const auto depthAt = [&](int j) -> std::optional<float> {
+        if (j < 0 || j >= kIntersections || outerLineOf(static_cast<size_t>(j)) != line) return std::nullopt;
+        if (reading.stones[static_cast<size_t>(j)] != Stone::Empty) return std::nullopt;
+        return features.crossDepth[static_cast<size_t>(j)];
+    };
+    for (const int side : {-step, step}) {
+        const std::optional<float> next = depthAt(static_cast<int>(k) + side);
+        if (!next) continue;
+        if (*next >= kVisibleCross) return true;
+        const std::optional<float> after = depthAt(static_cast<int>(k) + 2 * side);
+        if (*next < hiddenBelow && after && *after >= kVisibleCross) return true;
+    }
+    return false;
+}
+
 // Whether a stone read beside point k, on the camera's side of it, leans over it: a stone
 // there hides the point's lines with its top. A top seen a sixth of a spacing or more beyond
 // its point reaches past a third of the way to the next one (its edge lies half a spacing
@@ -577,7 +599,9 @@ bool hidesItsT(const BoardFeatures& features, const BoardReading& reading, const
         return false;
     }
     const std::optional<float> depthAlong = outerDepthAlong(features, reading, k);
-    return depthAlong && features.crossDepth[k] < options.outerCrossHidden * *depthAlong &&
+    if (!depthAlong) return false;
+    const float hiddenBelow = options.outerCrossHidden * *depthAlong;
+    return features.crossDepth[k] < hiddenBelow && plainTNear(features, reading, k, hiddenBelow) &&
            !leanedOver(features, reading, k) && !doubtBeside(reading, k);
 }
 
@@ -585,6 +609,8 @@ struct CrossAround {
     float depth = 0.0f;       // how deep the lines cross at the points around that read empty
     bool whiteBeside = false;  // a white stone among the eight points around
     bool washedOut = false;    // their lines hardly show either: they tell nothing
+    // How light those of them that show their lines read, where two or more do: plain wood
+    std::optional<float> openLight;
 };
 
 // The grid lines at the points around point k, an inner point; nothing where fewer than three
@@ -592,19 +618,23 @@ struct CrossAround {
 // they make a point's lines count as shown sooner, as hidden later.
 std::optional<CrossAround> crossAround(const BoardFeatures& features, const BoardReading& reading, int k) {
     const int row = k / kBoardLines, col = k % kBoardLines;
-    std::vector<float> depths;
+    std::vector<float> depths, openLights;
     CrossAround around;
     for (int r = row - 1; r <= row + 1; ++r) {
         for (int c = col - 1; c <= col + 1; ++c) {
             const size_t j = static_cast<size_t>(r * kBoardLines + c);
             if (r == row && c == col) continue;
-            if (reading.stones[j] == Stone::Empty) depths.push_back(features.crossDepth[j]);
+            if (reading.stones[j] == Stone::Empty) {
+                depths.push_back(features.crossDepth[j]);
+                if (features.crossDepth[j] >= kVisibleCross) openLights.push_back(features.lightRatio[j]);
+            }
             around.whiteBeside = around.whiteBeside || reading.stones[j] == Stone::White;
         }
     }
     if (depths.size() < 3) return std::nullopt;
     around.depth = median(depths);
     around.washedOut = around.depth < kVisibleCross;
+    if (openLights.size() >= 2) around.openLight = median(openLights);
     return around;
 }
 
@@ -656,7 +686,12 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
         }
         const std::optional<CrossAround> around = crossAround(features, byLightAndColour, static_cast<int>(k));
         const float depthAround = around && !around->washedOut ? around->depth : typicalDepth;
-        if (read == Stone::Empty && whitesLearnt && features.lightRatio[k] >= innerLightCut &&
+        // Where the open wood around reads darker than the empty points over the board (the
+        // white stones' tops, seen from beside, make the wood it is read against lighter), the
+        // cut comes down with it.
+        const float darkerAround =
+            around && around->openLight ? std::min(0.0f, *around->openLight - calibration.emptyLightCentre) : 0.0f;
+        if (read == Stone::Empty && whitesLearnt && features.lightRatio[k] >= innerLightCut + darkerAround &&
             features.crossDepth[k] < options.crossHidden * depthAround) {
             reading.stones[k] = Stone::White;
             reading.doubtful[k] = true;

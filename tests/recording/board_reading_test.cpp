@@ -247,23 +247,56 @@ TEST(BoardReadingTest, ADimWhiteStoneAmongWhiteStonesHidesTheLines) {
     }
 }
 
+// Seen from beside, the white stones' tops make the wood that the points among them are read
+// against lighter: there the open wood reads darker than the empty points over the board, and
+// a white stone that hides its lines no lighter than they do. The cut comes down with the open
+// wood around the point.
+TEST(BoardReadingTest, AmongWhiteTopsTheCutComesDownWithTheOpenWood) {
+    const RecordingOptions options;
+    const int point = 9 * 19 + 9;
+    for (const float openLight : {1.0f, 0.83f}) {
+        std::vector<int> whites;
+        for (const int row : {3, 4, 14}) {
+            for (int col = 3; col < 11; ++col) whites.push_back(row * kBoardLines + col);
+        }
+        BoardFeatures features = boardWith(whites, 1.2f, 1.0f, 0.3f);
+        for (float& depth : features.crossDepth) depth = 0.3f;
+        for (const int white : whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
+        for (const int step : {-20, -19, -18}) features.lightRatio[static_cast<size_t>(point + step)] = openLight;
+        for (const int step : {-1, 1, 18, 19, 20}) {
+            features.lightRatio[static_cast<size_t>(point + step)] = step == 1 ? 1.2f : 0.22f;
+            features.crossDepth[static_cast<size_t>(point + step)] = 0.0f;
+        }
+        features.lightRatio[static_cast<size_t>(point)] = 1.04f;
+        features.crossDepth[static_cast<size_t>(point)] = 0.0f;
+        const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
+        EXPECT_EQ(reading.stones[static_cast<size_t>(point)], openLight < 1.0f ? Stone::White : Stone::Empty)
+            << "open wood around at " << openLight;
+    }
+}
+
 // Seen from beside, a white stone on the edge among white stones there makes the wood it is
 // read against as light as itself, or lighter: only its hidden T tells it from the empty points
-// along the line. Where the line hardly shows, or a stone on the camera's side leans over the
-// point, a hidden T tells nothing; nor does it at a point darker than the empty points scatter.
+// along the line, hidden at once where the next points show theirs, or hide them as deeply.
+// Where the line hardly shows, or its T fades point by point (the grid laid a little off it),
+// or a stone on the camera's side leans over the point, a hidden T tells nothing; nor does it
+// at a point darker than the empty points scatter.
 TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
     const RecordingOptions options;
     const int edge = 9 * 19, inside = edge + 1;
     struct Case {
         const char* what;
         float light, lineDepth, leanAcross;
+        std::vector<float> fadingBeside;  // the T at the points one, two and three along, both sides
         Stone read;
     };
-    for (const Case& c : {Case{"its T hidden where the line shows", 1.02f, 0.2f, 0.0f, Stone::White},
-                          Case{"a little darker than the empty points", 0.97f, 0.2f, 0.0f, Stone::White},
-                          Case{"darker than the empty points scatter", 0.8f, 0.2f, 0.0f, Stone::Empty},
-                          Case{"the line hardly shows", 1.02f, 0.05f, 0.0f, Stone::Empty},
-                          Case{"the black stone inside leans over it", 1.02f, 0.2f, 0.3f, Stone::Empty}}) {
+    for (const Case& c : {Case{"its T hidden where the line shows", 1.02f, 0.2f, 0.0f, {}, Stone::White},
+                          Case{"a little darker than the empty points", 0.97f, 0.2f, 0.0f, {}, Stone::White},
+                          Case{"darker than the empty points scatter", 0.8f, 0.2f, 0.0f, {}, Stone::Empty},
+                          Case{"the line hardly shows", 1.02f, 0.05f, 0.0f, {}, Stone::Empty},
+                          Case{"the black stone inside leans over it", 1.02f, 0.2f, 0.3f, {}, Stone::Empty},
+                          Case{"the T fades along the line", 1.02f, 0.2f, 0.0f, {0.05f, 0.12f, 0.2f}, Stone::Empty},
+                          Case{"beside a stone that hides its T too", 1.02f, 0.2f, 0.0f, {0.0f, 0.2f, 0.2f}, Stone::White}}) {
         std::vector<int> whites;
         for (const int row : {5, 6, 7, 12}) {
             for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
@@ -276,12 +309,19 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
         for (const int white : whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
         features.lightRatio[static_cast<size_t>(inside)] = 0.25f;
         features.crossDepth[static_cast<size_t>(inside)] = 0.0f;
+        for (size_t along = 0; along < c.fadingBeside.size(); ++along) {
+            for (const int side : {-1, 1}) {
+                const int point = edge + side * static_cast<int>(along + 1) * kBoardLines;
+                features.crossDepth[static_cast<size_t>(point)] = c.fadingBeside[along];
+                if (c.fadingBeside[along] == 0.0f) features.lightRatio[static_cast<size_t>(point)] = c.light;
+            }
+        }
         features.lightRatio[static_cast<size_t>(edge)] = c.light;
         features.crossDepth[static_cast<size_t>(edge)] = 0.0f;
         const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
         EXPECT_EQ(reading.stones[static_cast<size_t>(edge)], c.read) << c.what;
         EXPECT_TRUE(c.read != Stone::White || reading.doubtful[static_cast<size_t>(edge)]) << c.what;
-        EXPECT_EQ(reading.stones[static_cast<size_t>(edge + kBoardLines)], Stone::Empty) << c.what;
+        EXPECT_EQ(reading.stones[static_cast<size_t>(edge + 2 * kBoardLines)], Stone::Empty) << c.what;
     }
 }
 
