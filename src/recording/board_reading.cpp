@@ -161,8 +161,8 @@ bool offTheOuterLines(size_t k) {
     return row > 0 && col > 0 && row + 1 < kBoardLines && col + 1 < kBoardLines;
 }
 
-// How deep the lines cross at the empty points that counted says are (off the outer lines, or
-// on them, where a T shows less than a cross): the median, 0 where there are none.
+// How deep the lines cross at the points that counted picks (empty ones off the outer lines,
+// where the lines cross fully): the median, 0 where there are none.
 template <class Counted>
 float typicalCrossDepth(const std::array<float, kIntersections>& crossDepth, const Counted& counted) {
     std::vector<float> depths;
@@ -609,7 +609,7 @@ struct CrossAround {
     float depth = 0.0f;       // how deep the lines cross at the points around that read empty
     bool whiteBeside = false;  // a white stone among the eight points around
     bool washedOut = false;    // their lines hardly show either: they tell nothing
-    // How light those of them that show their lines read, where two or more do: plain wood
+    // How light those of them that show their lines read, where two or more do: the open wood.
     std::optional<float> openLight;
 };
 
