@@ -353,6 +353,29 @@ void detectCorners(CliProject& project, IppSettings& settings) {
     checkGridFits(settings);
 }
 
+// Without corners given, the base IPP's board is sought on the first photographs in turn: the
+// first of a folder may show a hand over the board, or a crowded board seen from beside that
+// the next photograph shows plainly. Each one passed over is said; where none of them shows a
+// board, the first one's reason stands.
+void findBaseCorners(CliProject& project, IppSettings& settings) {
+    constexpr int kPhotographsTried = 10;
+    const int tried = std::min(project.list.count(), kPhotographsTried);
+    std::optional<std::string> firstProblem;
+    for (int line = 0; line < tried; ++line) {
+        project.list.select(line);
+        try {
+            detectCorners(project, settings);
+            settings.detect = false;
+            return;
+        } catch (const InputError& error) {
+            if (!firstProblem) firstProblem = error.what();
+            const std::optional<ImageEntry> entry = project.document.entryAt(line);
+            if (line + 1 < tried && entry) std::cout << entry->fileName << ": " << error.what() << "。次の写真で探します" << std::endl;
+        }
+    }
+    throw InputError(firstProblem.value_or("写真を読み込めません"));
+}
+
 void setIpp(CliProject& project, IppSettings settings, const std::optional<std::string>& line) {
     const bool additional = project.document.ippTable.baseIsSet() && line;
     project.list.select(line ? project.lineArgument(*line, "--line") : 0);
@@ -783,10 +806,11 @@ const std::map<std::string, Subcommand>& subcommands() {
         {"auto",
          {"auto FOLDER [--corners X,Y X,Y X,Y X,Y] [--select] [--review FILE] [-o OUT.sgf] [--force]\n"
           "  a new project, its base IPP, the game recorded and written as SGF in one go. Without\n"
-          "  --corners the board is found on the first photograph. The automatic recording follows\n"
-          "  the game by the rules of Go and the camera when it is knocked; --review writes the\n"
-          "  photographs to look at. --select takes the specified path instead: select processing,\n"
-          "  the range and the moves derived as \"->\" does. (--record, the default, is still taken.)",
+          "  --corners the board is found on the first photograph that shows it (of the first ten).\n"
+          "  The automatic recording follows the game by the rules of Go and the camera when it is\n"
+          "  knocked; --review writes the photographs to look at. --select takes the specified path\n"
+          "  instead: select processing, the range and the moves derived as \"->\" does. (--record,\n"
+          "  the default, is still taken.)",
           {"-o", "--review"}, {"--force", "--record", "--select"}, [](const Arguments& a) {
               const IppSettings settings = readIppSettings(a);
               const bool select = a.flag("--select");
@@ -799,7 +823,9 @@ const std::map<std::string, Subcommand>& subcommands() {
               // is left as it was, and the run can be repeated as it stands.
               CliProject project;
               createProject(project, place, a.flag("--force"));
-              setIpp(project, settings, std::nullopt);
+              IppSettings base = settings;
+              if (base.detect) findBaseCorners(project, base);
+              setIpp(project, base, std::nullopt);
               project.save();
               std::vector<std::string> unreadable;
               if (!select) {

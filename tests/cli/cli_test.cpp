@@ -165,6 +165,25 @@ TEST(CliTest, NoBoardFoundIsSaidAndChangesNothing) {
     EXPECT_NE(automatic.err.find("盤を検出できませんでした"), std::string::npos) << automatic.err;
 }
 
+// The first photograph of a folder shows no board (the camera not yet turned onto it): the
+// board is sought on the next ones, the one passed over is said, and the game is recorded.
+TEST(CliTest, AutoFindsTheBoardOnTheFirstPhotographThatShowsIt) {
+    const TempFolder scratch("cli_board_later");
+    const std::filesystem::path folder = scratch.path() / "game";
+    render::SeriesOptions options;
+    options.size = cv::Size(800, 600);
+    options.moveLimit = 4;
+    const std::vector<render::Frame> frames = render::writeSeries(render::movesFromList("pd dp pp dd"), options, folder);
+    cv::Mat table(600, 800, CV_8UC3);
+    cv::randn(table, cv::Scalar(60, 90, 120), cv::Scalar::all(3));
+    cv::imwrite((folder / frames.front().fileName).string(), table);
+    const std::string sgf = (scratch.path() / "game.sgf").string();
+    const CliRun run = kivoCli("auto " + folder.string() + " -o " + sgf, scratch);
+    EXPECT_NE(run.out.find(frames.front().fileName + ": 盤を検出できませんでした"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("次の写真で探します\n盤を検出しました"), std::string::npos) << run.out;
+    EXPECT_NE(withoutLineBreaks(readText(sgf)).find(";B[pd];W[dp];B[pp];W[dd])"), std::string::npos) << readText(sgf);
+}
+
 TEST(CliTest, ABoardCutByThePhotographIsNamedByItsSide) {
     // The board's bottom rows cut off by the frame; its top edge shows.
     const TempFolder scratch("cli_cut_board");
