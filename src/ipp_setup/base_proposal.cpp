@@ -1,5 +1,7 @@
 #include "ipp_setup/base_proposal.h"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/board_image.h"
@@ -44,14 +46,23 @@ cv::Mat boardWithGrid(const cv::Mat& photo, const std::array<cv::Point2f, 4>& co
 }  // namespace
 
 bool proposeDetectedBaseIpp(Session& session) {
+    constexpr int kPhotographsTried = 10;
     if (session.document.ippTable.baseIsSet() || session.document.imageList.empty()) return false;
-    const std::optional<ImageEntry> entry = session.document.entryAt(0);
-    if (!entry) return false;
-    const cv::Mat photo = session.document.photos.load(session.document.photoFolder, entry->fileName);
-    if (photo.empty()) return false;
-    const std::optional<DetectedBoard> board = detectBoardCorners(photo);
-    // A board cut by the photograph has corners off it, which no IPP takes.
-    if (!board || board->cut.any()) return false;
+    // The first photograph may show no board yet (the camera being set, a hand over it, a
+    // crowded board too doubtful to take): the next ones are tried.
+    cv::Mat photo;
+    std::optional<DetectedBoard> board;
+    const int tried = std::min(session.document.imageList.count(), kPhotographsTried);
+    for (int line = 0; line < tried && !board; ++line) {
+        const std::optional<ImageEntry> entry = session.document.entryAt(line);
+        if (!entry) continue;
+        photo = session.document.photos.load(session.document.photoFolder, entry->fileName);
+        if (photo.empty()) continue;
+        board = detectBoardCorners(photo);
+        // A board cut by the photograph has corners off it, which no IPP takes.
+        if (board && board->cut.any()) board.reset();
+    }
+    if (!board) return false;
     session.windows.show(BoardWindow::Current, boardWithGrid(photo, board->corners));
     if (!session.prompter.askYesNo("盤を検出しました。この四隅でベースIPPを設定しますか？")) {
         displayPosition(session, 1);

@@ -48,6 +48,23 @@ TEST(BoardDetectionUiTest, NewProposesTheBoardFoundAndYesSetsTheBaseIpp) {
     EXPECT_TRUE(f.session().document.modified());
 }
 
+// The first photograph shows the table only (the camera not yet turned onto the board): the
+// board of the next one is proposed.
+TEST(BoardDetectionUiTest, TheBoardOfTheFirstPhotographThatShowsItIsProposed) {
+    testing_support::FrameFixture f;
+    f.frame->show();
+    const std::filesystem::path photos = renderedGame(f);
+    cv::Mat table(kSize, CV_8UC3);
+    cv::randn(table, cv::Scalar(60, 90, 120), cv::Scalar::all(3));
+    cv::imwrite((photos / "IMG_0001.jpg").string(), table);
+    f.dialogs.answers.push_back(photos / "truth.txt");
+    f.prompter.queue(PromptAnswer::Yes);
+    f.frame->document().newProject();
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{"盤を検出しました。この四隅でベースIPPを設定しますか？"});
+    ASSERT_TRUE(f.session().document.ippTable.baseIsSet());
+    expectTrueCorners(f.session().document.ippTable.at(0));
+}
+
 // Opens the base IPP dialog, clicks "自動検出" with the mouse and gives the corner list as
 // it then reads, after OK.
 std::vector<std::string> detectInDialog(testing_support::FrameFixture& f) {
