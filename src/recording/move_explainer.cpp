@@ -110,8 +110,9 @@ bool explained(const ChangeExplanation& change) {
 // The change explained with one more move of shortSide than the photograph shows new: its
 // stone hides where a captured stone of its colour is still seen, or it was taken at once by
 // a stone of the other side next to it, or with the group of its colour it joined. Each such
-// point is tried as its move; several that fit make the change ambiguous. Nothing when none
-// fits.
+// point is tried as its move; several that fit make the change ambiguous, and so does a move
+// that no photograph showed at all (taken at once): a move of that side missed elsewhere, or
+// misread, explains the photograph as well. Nothing when none fits.
 std::optional<ChangeExplanation> withHiddenMove(const GoBoard& before, Stone toMove, const SeenStones& seen,
                                                 const ChangeContext& context, std::vector<int> mine,
                                                 std::vector<int> theirs, bool vanished, Stone shortSide) {
@@ -135,15 +136,19 @@ std::optional<ChangeExplanation> withHiddenMove(const GoBoard& before, Stone toM
     }
     std::optional<ChangeExplanation> found;
     int fitting = 0;
+    bool neverSeen = false;
     for (int p : candidates) {
         ChangeContext withMove = context;
         withMove.lateRemoval[static_cast<size_t>(p)] = Stone::Empty;
         shortList.push_back(p);
         ChangeExplanation hidden = explainOrders(before, toMove, seen, withMove, mine, theirs, vanished);
         shortList.pop_back();
-        if (explained(hidden) && fitting++ == 0) found = hidden;
+        if (explained(hidden) && fitting++ == 0) {
+            found = hidden;
+            neverSeen = !(context.lateRemoval[static_cast<size_t>(p)] == shortSide && seen[static_cast<size_t>(p)] == shortSide);
+        }
     }
-    if (fitting > 1) {
+    if (fitting > 1 || (found && neverSeen)) {
         found->verdict = ChangeVerdict::Ambiguous;
         found->reason = kReasonSeveral;
     }

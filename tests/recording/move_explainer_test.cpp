@@ -77,12 +77,14 @@ const Transition kTransitions[] = {
     {"KoTakenBackAmongAThreatAndItsAnswer", {".XO", "X.XO", ".XO"},
      {".XO", "XO.O", ".XO", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "..............X.O"}, Stone::White,
      ChangeVerdict::Ambiguous, {at(1, 1), at(18, 14), at(18, 16)}, kReasonSeveral, {at(1, 1)}},
-    {"HiddenStoneCapturedAtOnce", {"..O", ".O"}, {"O.O", ".O"}, Stone::Black, ChangeVerdict::Explained,
-     {at(0, 1), at(0, 0)}, nullptr, {}},
+    // A stone no photograph showed, taken at once: a black move missed elsewhere, or misread,
+    // would show the same, so the change is looked at.
+    {"HiddenStoneCapturedAtOnce", {"..O", ".O"}, {"O.O", ".O"}, Stone::Black, ChangeVerdict::Ambiguous,
+     {at(0, 1), at(0, 0)}, kReasonSeveral, {}},
     // White fills its own group's liberty, and black takes the whole group with a stone away
     // from white's: the photograph after shows neither white stone.
     {"HiddenStoneCapturedWithItsGroup", {".X.X", "XOO.X", ".XXX"}, {".X.X", "X..XX", ".XXX"}, Stone::White,
-     ChangeVerdict::Explained, {at(0, 2), at(1, 3)}, nullptr, {}},
+     ChangeVerdict::Ambiguous, {at(0, 2), at(1, 3)}, kReasonSeveral, {}},
     {"StoneVanished", {"X.O"}, {"..O"}, Stone::Black, ChangeVerdict::Unexplained, {}, kReasonVanished, {}},
     {"SuicideIsRefused", {".X", "X"}, {"OX", "X"}, Stone::White, ChangeVerdict::Unexplained, {}, kReasonUnexplained,
      {}},
