@@ -145,7 +145,8 @@ std::optional<ChangeExplanation> withHiddenMove(const GoBoard& before, Stone toM
         shortList.pop_back();
         if (explained(hidden) && fitting++ == 0) {
             found = hidden;
-            neverSeen = !(context.lateRemoval[static_cast<size_t>(p)] == shortSide && seen[static_cast<size_t>(p)] == shortSide);
+            // Unless it hides where a captured stone of its colour is seen, its point shows empty.
+            neverSeen = seen[static_cast<size_t>(p)] == Stone::Empty;
         }
     }
     if (fitting > 1 || (found && neverSeen)) {
