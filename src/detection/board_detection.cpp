@@ -198,10 +198,9 @@ cv::Matx33d gridOf(const CombedPair& pair, const Comb& columns, const Comb& rows
 // pass for stones too.
 std::vector<cv::Matx33d> roughGrids(const CombedPair& pair) {
     const auto [columnsOnStones, rowsOnStones] = combsOnStones(pair.straight, pair.columns, pair.rows);
-    auto grid = [&](const Comb& columnComb, const Comb& rowComb) { return gridOf(pair, columnComb, rowComb); };
-    std::vector<cv::Matx33d> grids{grid(columnsOnStones, rowsOnStones)};
+    std::vector<cv::Matx33d> grids{gridOf(pair, columnsOnStones, rowsOnStones)};
     if (columnsOnStones.spacing != pair.columns.spacing || rowsOnStones.spacing != pair.rows.spacing) {
-        grids.push_back(grid(pair.columns, pair.rows));
+        grids.push_back(gridOf(pair, pair.columns, pair.rows));
     }
     return grids;
 }
@@ -211,7 +210,6 @@ std::vector<cv::Matx33d> roughGrids(const CombedPair& pair) {
 // straightening took in part of the board only (a far half under stones shows few edges), and
 // 19 teeth over the lines it shows settle at half their spacing.
 std::vector<cv::Matx33d> doubledGrids(const CombedPair& pair) {
-    auto grid = [&](const Comb& columnComb, const Comb& rowComb) { return gridOf(pair, columnComb, rowComb); };
     auto overhangs = [](const Comb& comb, int size) {
         return comb.first < -comb.spacing || comb.first + (kGridLines - 1) * comb.spacing > size + comb.spacing;
     };
@@ -222,8 +220,12 @@ std::vector<cv::Matx33d> doubledGrids(const CombedPair& pair) {
     };
     std::vector<cv::Matx33d> grids;
     for (const int tooth : {0, 1}) {
-        if (overhangs(pair.rows, pair.straight.rows)) grids.push_back(grid(pair.columns, doubled(pair.rows, tooth)));
-        if (overhangs(pair.columns, pair.straight.cols)) grids.push_back(grid(doubled(pair.columns, tooth), pair.rows));
+        if (overhangs(pair.rows, pair.straight.rows)) {
+            grids.push_back(gridOf(pair, pair.columns, doubled(pair.rows, tooth)));
+        }
+        if (overhangs(pair.columns, pair.straight.cols)) {
+            grids.push_back(gridOf(pair, doubled(pair.columns, tooth), pair.rows));
+        }
     }
     return grids;
 }

@@ -90,14 +90,11 @@ float crossDepthAt(const cv::Mat& grey, float cx, float cy, float half, float sl
     return depth;
 }
 
-// Two-means on one feature: the centres start at their priors and move to the data. A
-// cluster is only learnt when the data really has two: too few members, or two halves of
-// one hump (a gap under three spreads), leave the missing cluster at its prior, so that
-// an empty board or a position with no white stone still reads. learnt, where given, says
-// whether both were.
-std::pair<float, float> twoMeans(const std::vector<float>& values, float low, float high, int minMembers,
-                                 bool* learnt = nullptr) {
-    const float lowPrior = low, highPrior = high;
+// Two-means on one feature: the centres start at low and high and move to the data. Both
+// centres, where the data really has two clusters; nothing where one has too few members, or
+// the two are halves of one hump (a gap under three spreads).
+std::optional<std::pair<float, float>> bothMeans(const std::vector<float>& values, float low, float high,
+                                                 int minMembers) {
     bool bothSeen = false;
     double spread = 0;
     for (int round = 0; round < 20; ++round) {
@@ -122,8 +119,16 @@ std::pair<float, float> twoMeans(const std::vector<float>& values, float low, fl
         low = newLow;
         high = newHigh;
     }
-    if (learnt != nullptr) *learnt = bothSeen && high - low > 3 * spread;
-    if (bothSeen && high - low > 3 * spread) return {low, high};
+    if (bothSeen && high - low > 3 * spread) return std::pair<float, float>{low, high};
+    return std::nullopt;
+}
+
+// The two centres from their priors. A cluster is only learnt when the data really has two:
+// otherwise the missing cluster stays at its prior, so that an empty board or a position with
+// no white stone still reads.
+std::pair<float, float> twoMeans(const std::vector<float>& values, float lowPrior, float highPrior, int minMembers) {
+    const std::optional<std::pair<float, float>> both = bothMeans(values, lowPrior, highPrior, minMembers);
+    if (both) return *both;
     // One hump: it belongs to whichever prior lies nearer its mean.
     double mean = 0;
     for (float v : values) mean += v;
@@ -484,11 +489,10 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
         std::vector<float> sorted = lightAboveBlack;
         const auto lightest = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 98 / 100);
         std::nth_element(sorted.begin(), lightest, sorted.end());
-        bool learnt = false;
-        const auto [empty, white] = twoMeans(lightAboveBlack, options.emptyPrior, *lightest, options.minClusterPoints, &learnt);
-        if (learnt && white - empty >= options.leastWhiteLead) {
-            calibration.emptyLightCentre = empty;
-            calibration.whiteLightCentre = white;
+        const std::optional<std::pair<float, float>> both =
+            bothMeans(lightAboveBlack, options.emptyPrior, *lightest, options.minClusterPoints);
+        if (both && both->second - both->first >= options.leastWhiteLead) {
+            std::tie(calibration.emptyLightCentre, calibration.whiteLightCentre) = *both;
         }
     }
     // The scatter of the empty intersections alone: late in a game the white stones may be
@@ -515,23 +519,36 @@ int outerLineOf(size_t k) {
     return col == 0 ? 2 : 3;
 }
 
+// The point offset places away along point k's outer line, while it lies on that line.
+std::optional<size_t> alongOuterLine(size_t k, int offset) {
+    const int line = outerLineOf(k);
+    const int step = line == 0 || line == 1 ? 1 : kBoardLines;
+    const int j = static_cast<int>(k) + offset * step;
+    if (j < 0 || j >= kIntersections || outerLineOf(static_cast<size_t>(j)) != line) return std::nullopt;
+    return static_cast<size_t>(j);
+}
+
+// How deep the T shows at the point offset places along point k's outer line, where it reads
+// empty.
+std::optional<float> emptyDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k, int offset) {
+    const std::optional<size_t> j = alongOuterLine(k, offset);
+    if (!j || reading.stones[*j] != Stone::Empty) return std::nullopt;
+    return features.crossDepth[*j];
+}
+
 // How deep the T shows at the empty points along the same outer line as point k, the nearest
 // three either side, or six where stones crowd the line (the corners left out): the median,
 // where at least three of them read empty and it shows plainly. Toward the far side, or through
 // a soft webcam, the T fades, and a point there whose T does not show tells nothing.
 std::optional<float> outerDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
     constexpr size_t kFewest = 3;
-    const int line = outerLineOf(k);
-    const int row = static_cast<int>(k) / kBoardLines, col = static_cast<int>(k) % kBoardLines;
-    const bool alongRow = line == 0 || line == 1;
     std::vector<float> depths;
     for (const int reach : {3, 6}) {
         depths.clear();
-        for (int step = -reach; step <= reach; ++step) {
-            const int r = alongRow ? row : row + step, c = alongRow ? col + step : col;
-            if (step == 0 || r < 0 || c < 0 || r >= kBoardLines || c >= kBoardLines) continue;
-            const size_t j = static_cast<size_t>(r * kBoardLines + c);
-            if (outerLineOf(j) == line && reading.stones[j] == Stone::Empty) depths.push_back(features.crossDepth[j]);
+        for (int offset = -reach; offset <= reach; ++offset) {
+            if (offset == 0) continue;
+            const std::optional<float> depth = emptyDepthAlong(features, reading, k, offset);
+            if (depth) depths.push_back(*depth);
         }
         if (depths.size() >= kFewest) break;
     }
@@ -546,18 +563,11 @@ std::optional<float> outerDepthAlong(const BoardFeatures& features, const BoardR
 // stones side by side). A stone hides its T at once; a grid laid a little off the line loses
 // the T over a stretch, fading point by point.
 bool plainTNear(const BoardFeatures& features, const BoardReading& reading, size_t k, float hiddenBelow) {
-    const int line = outerLineOf(k);
-    const int step = line == 0 || line == 1 ? 1 : kBoardLines;
-    const auto depthAt = [&](int j) -> std::optional<float> {
-        if (j < 0 || j >= kIntersections || outerLineOf(static_cast<size_t>(j)) != line) return std::nullopt;
-        if (reading.stones[static_cast<size_t>(j)] != Stone::Empty) return std::nullopt;
-        return features.crossDepth[static_cast<size_t>(j)];
-    };
-    for (const int side : {-step, step}) {
-        const std::optional<float> next = depthAt(static_cast<int>(k) + side);
+    for (const int side : {-1, 1}) {
+        const std::optional<float> next = emptyDepthAlong(features, reading, k, side);
         if (!next) continue;
         if (*next >= kVisibleCross) return true;
-        const std::optional<float> after = depthAt(static_cast<int>(k) + 2 * side);
+        const std::optional<float> after = emptyDepthAlong(features, reading, k, 2 * side);
         if (*next < hiddenBelow && after && *after >= kVisibleCross) return true;
     }
     return false;
@@ -674,13 +684,16 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
     // A cluster not learnt stays at its prior: before white stones are seen the gap to them is
     // a guess, and the nearer cut is not drawn.
     const bool whitesLearnt = calibration.whiteLightCentre != options.whiteLightPrior;
+    const auto doubtfulWhite = [&](size_t k) {
+        reading.stones[k] = Stone::White;
+        reading.doubtful[k] = true;
+    };
     for (size_t k = 0; k < kIntersections; ++k) {
         const Stone read = byLightAndColour.stones[k];
         if (read == Stone::Black) continue;
         if (!offTheOuterLines(k)) {
             if (read == Stone::Empty && whitesLearnt && hidesItsT(features, byLightAndColour, calibration, options, k)) {
-                reading.stones[k] = Stone::White;
-                reading.doubtful[k] = true;
+                doubtfulWhite(k);
             }
             continue;
         }
@@ -693,8 +706,7 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
             around && around->openLight ? std::min(0.0f, *around->openLight - calibration.emptyLightCentre) : 0.0f;
         if (read == Stone::Empty && whitesLearnt && features.lightRatio[k] >= innerLightCut + darkerAround &&
             features.crossDepth[k] < options.crossHidden * depthAround) {
-            reading.stones[k] = Stone::White;
-            reading.doubtful[k] = true;
+            doubtfulWhite(k);
             continue;
         }
         if (!around || around->washedOut) continue;
@@ -706,8 +718,7 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
                    features.lightRatio[k] >= calibration.emptyLightCentre + 2 * calibration.lightSpread) {
             // Lighter than the wood, as a white stone is: a worn spot of the lines is not. Beside
             // a white stone, seen from beside the table, its top may hide the lines.
-            reading.stones[k] = Stone::White;
-            reading.doubtful[k] = true;
+            doubtfulWhite(k);
         }
     }
     return reading;
