@@ -558,17 +558,28 @@ std::optional<float> outerDepthAlong(const BoardFeatures& features, const BoardR
     return depth;
 }
 
+// The first point from point k along its outer line, side by side (-1 or 1), that reads empty,
+// across the stones read plainly on the way; nothing at the line's end or at a doubtful point.
+std::optional<size_t> nextEmptyAlong(const BoardReading& reading, size_t k, int side) {
+    for (std::optional<size_t> j = alongOuterLine(k, side); j; j = alongOuterLine(*j, side)) {
+        if (reading.stones[*j] == Stone::Empty) return j;
+        if (reading.doubtful[*j]) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // Whether the T shows plainly at the empty point next along the outer line from point k, on
 // either side, or at the one after it where the next one hides its T as deeply as k does (two
 // stones side by side). A stone hides its T at once; a grid laid a little off the line loses
-// the T over a stretch, fading point by point.
+// the T over a stretch, fading point by point. Stones read plainly on the way tell nothing of
+// the grid and are passed over: a white stone between two black ones has no empty point beside.
 bool plainTNear(const BoardFeatures& features, const BoardReading& reading, size_t k, float hiddenBelow) {
     for (const int side : {-1, 1}) {
-        const std::optional<float> next = emptyDepthAlong(features, reading, k, side);
+        const std::optional<size_t> next = nextEmptyAlong(reading, k, side);
         if (!next) continue;
-        if (*next >= kVisibleCross) return true;
-        const std::optional<float> after = emptyDepthAlong(features, reading, k, 2 * side);
-        if (*next < hiddenBelow && after && *after >= kVisibleCross) return true;
+        if (features.crossDepth[*next] >= kVisibleCross) return true;
+        const std::optional<size_t> after = nextEmptyAlong(reading, *next, side);
+        if (features.crossDepth[*next] < hiddenBelow && after && features.crossDepth[*after] >= kVisibleCross) return true;
     }
     return false;
 }

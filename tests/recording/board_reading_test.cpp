@@ -277,7 +277,8 @@ TEST(BoardReadingTest, AmongWhiteTopsTheCutComesDownWithTheOpenWood) {
 
 // Seen from beside, a white stone on the edge among white stones there makes the wood it is
 // read against as light as itself, or lighter: only its hidden T tells it from the empty points
-// along the line, hidden at once where the next points show theirs, or hide them as deeply.
+// along the line, hidden at once where the next points show theirs, or hide them as deeply, the
+// stones read plainly on the way passed over.
 // Where the line hardly shows, or its T fades point by point (the grid laid a little off it),
 // or a stone on the camera's side leans over the point, a hidden T tells nothing; nor does it
 // at a point darker than the empty points scatter.
@@ -289,6 +290,7 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
         float light, lineDepth, leanAcross;
         std::vector<float> fadingBeside;  // the T at the points one, two and three along, both sides
         Stone read;
+        bool blackBeside = false;  // a black stone at the point next along, both sides
     };
     for (const Case& c : {Case{"its T hidden where the line shows", 1.02f, 0.2f, 0.0f, {}, Stone::White},
                           Case{"a little darker than the empty points", 0.97f, 0.2f, 0.0f, {}, Stone::White},
@@ -296,7 +298,8 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
                           Case{"the line hardly shows", 1.02f, 0.05f, 0.0f, {}, Stone::Empty},
                           Case{"the black stone inside leans over it", 1.02f, 0.2f, 0.3f, {}, Stone::Empty},
                           Case{"the T fades along the line", 1.02f, 0.2f, 0.0f, {0.05f, 0.12f, 0.2f}, Stone::Empty},
-                          Case{"beside a stone that hides its T too", 1.02f, 0.2f, 0.0f, {0.0f, 0.2f, 0.2f}, Stone::White}}) {
+                          Case{"beside a stone that hides its T too", 1.02f, 0.2f, 0.0f, {0.0f, 0.2f, 0.2f}, Stone::White},
+                          Case{"between two black stones", 1.02f, 0.2f, 0.0f, {}, Stone::White, true}}) {
         std::vector<int> whites;
         for (const int row : {5, 6, 7, 12}) {
             for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
@@ -315,6 +318,11 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
                 features.crossDepth[static_cast<size_t>(point)] = c.fadingBeside[along];
                 if (c.fadingBeside[along] == 0.0f) features.lightRatio[static_cast<size_t>(point)] = c.light;
             }
+        }
+        for (const int side : {-1, 1}) {
+            if (!c.blackBeside) break;
+            features.lightRatio[static_cast<size_t>(edge + side * kBoardLines)] = 0.25f;
+            features.crossDepth[static_cast<size_t>(edge + side * kBoardLines)] = 0.0f;
         }
         features.lightRatio[static_cast<size_t>(edge)] = c.light;
         features.crossDepth[static_cast<size_t>(edge)] = 0.0f;
