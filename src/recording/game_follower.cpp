@@ -274,6 +274,31 @@ private:
         return change;
     }
 
+    // A change no legal sequence explains leaves its new stones untrusted; a move that no
+    // photograph showed makes one so (a white stone hidden on the edge, and the black stone
+    // played next). Those stones that read plainly, where the record has none, are trusted
+    // again once the rules explain them together with the rest of a later change: otherwise
+    // the move would be lost for the rest of the game.
+    void trustStonesBack(ChangeExplanation& change, const BoardReading& reading) {
+        ChangeContext trusting = context_;
+        bool any = false;
+        for (size_t p = 0; p < kIntersections; ++p) {
+            if (context_.ignored[p] && position_->points[p] == Stone::Empty && reading.stones[p] != Stone::Empty &&
+                !reading.doubtful[p]) {
+                trusting.ignored[p] = false;
+                any = true;
+            }
+        }
+        if (!any) return;
+        ChangeExplanation withThem = explainChange(*position_, toMove_, seenWithout(reading, true), trusting);
+        if (withThem.verdict == ChangeVerdict::Unexplained) {
+            withThem = explainChange(*position_, toMove_, seenWithout(reading, false), trusting);
+        }
+        if (withThem.verdict != ChangeVerdict::Explained && withThem.verdict != ChangeVerdict::Ambiguous) return;
+        context_.ignored = trusting.ignored;
+        change = withThem;
+    }
+
     void accept(const ChangeExplanation& change) {
         if (!change.moves.empty()) turnKnown_ = true;
         context_ = contextAfter(change);
@@ -369,6 +394,7 @@ private:
             return out;
         }
         ChangeExplanation change = explainWith(toMove_, reading);
+        trustStonesBack(change, reading);
         if (!turnKnown_ && change.verdict != ChangeVerdict::Same) {
             const ChangeExplanation other = explainWith(opponentOf(toMove_), reading);
             if (change.verdict == ChangeVerdict::Unexplained && other.verdict != ChangeVerdict::Unexplained) {

@@ -179,5 +179,26 @@ TEST(GameFollowerTest, AStonePushedOffItsPointIsNoMove) {
     EXPECT_EQ(plain[1].moves, (std::vector<int>{reply.first, beside}));
 }
 
+// A white stone that no photograph shows (hidden on the edge) makes the black stone played
+// next a change the rules cannot explain, and that stone is left out. Once the white stone
+// shows, the two are moves together; the black one is not lost for the rest of the game.
+TEST(GameFollowerTest, AStoneLeftOutAfterAMoveNoPhotographShowedComesBack) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
+        third{point(3, 15), Stone::Black}, hidden{point(8, 0), Stone::White}, next{point(7, 1), Stone::Black};
+    const std::vector<std::pair<int, Stone>> shown = {first, second, third, next};
+    PhotoObservation hiddenShows = photoOf({first, second, third, next, hidden});
+    hiddenShows.reading.doubtful[static_cast<size_t>(hidden.first)] = true;
+    const std::vector<PhotoObservation> photos = {
+        photoOf({}), photoOf({first}), photoOf({first, second}), photoOf({first, second, third}),
+        photoOf({first, second, third}), photoOf(shown), photoOf(shown), hiddenShows, hiddenShows,
+    };
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    EXPECT_EQ(followed[5].decision, PhotoDecision::Unexplained);
+    EXPECT_EQ(followed[6].decision, PhotoDecision::Repeat);
+    ASSERT_EQ(followed[7].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[7].moves, (std::vector<int>{hidden.first, next.first}));
+    EXPECT_EQ(followed[8].decision, PhotoDecision::Repeat);
+}
+
 }  // namespace
 }  // namespace kivo
