@@ -539,16 +539,19 @@ std::optional<float> emptyDepthAlong(const BoardFeatures& features, const BoardR
 // How deep the T shows at the empty points along the same outer line as point k, the nearest
 // three either side, or six where stones crowd the line (the corners left out): the median,
 // where at least three of them read empty and it shows plainly. Toward the far side, or through
-// a soft webcam, the T fades, and a point there whose T does not show tells nothing.
+// a soft webcam, the T fades, and a point there whose T does not show tells nothing. Points
+// whose T is all but gone are left out: white stones beside k that read empty as it does would
+// make the line look faded where it is not.
 std::optional<float> outerDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
     constexpr size_t kFewest = 3;
+    constexpr float kHiddenAlong = 0.012f;  // a seventh of a T that shows plainly
     std::vector<float> depths;
     for (const int reach : {3, 6}) {
         depths.clear();
         for (int offset = -reach; offset <= reach; ++offset) {
             if (offset == 0) continue;
             const std::optional<float> depth = emptyDepthAlong(features, reading, k, offset);
-            if (depth) depths.push_back(*depth);
+            if (depth && *depth >= kHiddenAlong) depths.push_back(*depth);
         }
         if (depths.size() >= kFewest) break;
     }

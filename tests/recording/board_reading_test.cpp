@@ -278,7 +278,8 @@ TEST(BoardReadingTest, AmongWhiteTopsTheCutComesDownWithTheOpenWood) {
 // Seen from beside, a white stone on the edge among white stones there makes the wood it is
 // read against as light as itself, or lighter: only its hidden T tells it from the empty points
 // along the line, hidden at once where the next points show theirs, or hide them as deeply, the
-// stones read plainly on the way passed over.
+// stones read plainly on the way passed over; the T along the line is judged without the points
+// that hide theirs as well.
 // Where the line hardly shows, or its T fades point by point (the grid laid a little off it),
 // or a stone on the camera's side leans over the point, a hidden T tells nothing; nor does it
 // at a point darker than the empty points scatter.
@@ -290,7 +291,8 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
         float light, lineDepth, leanAcross;
         std::vector<float> fadingBeside;  // the T at the points one, two and three along, both sides
         Stone read;
-        bool blackBeside = false;  // a black stone at the point next along, both sides
+        std::vector<int> blackAlong = {};   // points along the line, by offset, where a black stone reads
+        std::vector<int> hiddenAlong = {};  // and where a white stone reads empty, its T hidden too
     };
     for (const Case& c : {Case{"its T hidden where the line shows", 1.02f, 0.2f, 0.0f, {}, Stone::White},
                           Case{"a little darker than the empty points", 0.97f, 0.2f, 0.0f, {}, Stone::White},
@@ -299,7 +301,8 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
                           Case{"the black stone inside leans over it", 1.02f, 0.2f, 0.3f, {}, Stone::Empty},
                           Case{"the T fades along the line", 1.02f, 0.2f, 0.0f, {0.05f, 0.12f, 0.2f}, Stone::Empty},
                           Case{"beside a stone that hides its T too", 1.02f, 0.2f, 0.0f, {0.0f, 0.2f, 0.2f}, Stone::White},
-                          Case{"between two black stones", 1.02f, 0.2f, 0.0f, {}, Stone::White, true}}) {
+                          Case{"between two black stones", 1.02f, 0.2f, 0.0f, {}, Stone::White, {-1, 1}},
+                          Case{"beside more white stones that hide their T", 1.02f, 0.2f, 0.0f, {}, Stone::White, {-3, -2, -1}, {1, 3}}}) {
         std::vector<int> whites;
         for (const int row : {5, 6, 7, 12}) {
             for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
@@ -319,10 +322,13 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
                 if (c.fadingBeside[along] == 0.0f) features.lightRatio[static_cast<size_t>(point)] = c.light;
             }
         }
-        for (const int side : {-1, 1}) {
-            if (!c.blackBeside) break;
-            features.lightRatio[static_cast<size_t>(edge + side * kBoardLines)] = 0.25f;
-            features.crossDepth[static_cast<size_t>(edge + side * kBoardLines)] = 0.0f;
+        for (const int offset : c.blackAlong) {
+            features.lightRatio[static_cast<size_t>(edge + offset * kBoardLines)] = 0.25f;
+            features.crossDepth[static_cast<size_t>(edge + offset * kBoardLines)] = 0.0f;
+        }
+        for (const int offset : c.hiddenAlong) {
+            features.lightRatio[static_cast<size_t>(edge + offset * kBoardLines)] = c.light;
+            features.crossDepth[static_cast<size_t>(edge + offset * kBoardLines)] = 0.0f;
         }
         features.lightRatio[static_cast<size_t>(edge)] = c.light;
         features.crossDepth[static_cast<size_t>(edge)] = 0.0f;
