@@ -411,6 +411,36 @@ double shareFound(const Measured& measured, const Stones& stone, bool (*hidden)(
     return share;
 }
 
+// Where the grid lies at half the board's spacing one way, every other line of that way lies
+// on the board's lines and the ones between run over the middles of its squares, along the
+// edges where stones touch in a crowd: the share of pieces found on the inner lines of one
+// parity, in the way and parity where it is lowest, when it falls well below the other
+// parity's; 1 otherwise. The pieces that stones hide at both ends do not count.
+double alternateShare(const Measured& measured, const Stones& stone) {
+    constexpr double kAlike = 0.6;  // of the other parity's share, at least, on the board's own grid
+    std::array<std::array<int, 2>, 2> counted{}, missing{};  // by way (row lines, column lines), then parity
+    for (const int column : {0, 1}) {
+        for (int index = 1; index < kLast; ++index) {
+            for (int piece = 0; piece < kLast; ++piece) {
+                counted[column][index % 2] += !hiddenByStones(stone, {column == 1, index, piece});
+            }
+        }
+    }
+    for (const Piece& p : measured.missing) {
+        if (p.index > 0 && p.index < kLast && !hiddenByStones(stone, p)) ++missing[p.column][p.index % 2];
+    }
+    double lowest = 1.0;
+    for (const int column : {0, 1}) {
+        if (std::min(counted[column][0], counted[column][1]) < kGridLines) continue;
+        const auto share = [&](int parity) {
+            return 1.0 - static_cast<double>(missing[column][parity]) / counted[column][parity];
+        };
+        const double low = std::min(share(0), share(1)), high = std::max(share(0), share(1));
+        if (low < kAlike * high) lowest = std::min(lowest, low);
+    }
+    return lowest;
+}
+
 // The grid moved onto the measured lines, rounds times, and on while it still moves and finds
 // most of its pieces: a grid that started a little off the board's lines finds only those
 // near it at first, and one on no board's lines wanders on from round to round. Nothing
@@ -465,6 +495,8 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start,
             if (outer.oneEnd >= kOuterLinesShown) fit.confidence = std::max(fit.confidence, shareFound(measured, stones, besideAStone));
             // Lines over fewer than a third of the outer stretches' pieces: the grid is not the board's.
             if (outer.both < kOuterLinesShown) fit.confidence = std::min(fit.confidence, outer.both);
+            // Every other line on the board's lines, the rest between them: half the board's spacing.
+            fit.confidence = std::min(fit.confidence, alternateShare(measured, stones));
             fit.placeSeen = placeSeen(grey, fit.gridToImage, lines, spacing);
             return fit;
         }

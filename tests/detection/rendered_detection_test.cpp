@@ -373,6 +373,22 @@ TEST(BoardDetectionTest, AGridSlippedOntoADenseBoardsMarginIsNotTaken) {
     }
 }
 
+// In a crowd, the edges where stones touch run halfway between the board's lines: a grid at half
+// the board's spacing one way lies on the board's lines with every other line, on those edges
+// with the lines between, and finds about as many pieces as a crowded board shows. Its lines of
+// one parity find far fewer than the others', and it is not taken. Cho–Yoda 27-1 at its 273rd
+// move, seen from the corner of a busy table after a knock.
+TEST(BoardDetectionTest, AGridAtHalfTheSpacingOfACrowdedBoardIsNotTaken) {
+    render::SeriesOptions series;
+    series.seed = 4737;
+    series.framing = render::Framing::Corner;
+    series.cameraKnockAfter = 127;
+    series.clutter = true;
+    const SeriesFrameSearch late = searchSeriesFrame("2002_cho-chikun_yoda_meijin27-1_gnugo.sgf", series, 385);
+    ASSERT_EQ(late.moveNumber, 273);
+    EXPECT_TRUE(!late.board || late.error < 0.25) << "error " << late.error;
+}
+
 // Seen from its corner, a board whose far half lies under stones shows few edges there: the
 // first straightening takes in its near half only, and the rows' comb settles at half their
 // spacing. The comb at twice its spacing finds the board. Yasui–Dosaku under a green lamp, just
