@@ -297,6 +297,12 @@ private:
         if (withThem.verdict != ChangeVerdict::Explained && withThem.verdict != ChangeVerdict::Ambiguous) return;
         context_.ignored = trusting.ignored;
         change = withThem;
+        // Those stones were played before the rest, after a move no photograph showed, or in an
+        // order the rules only guess: the change is looked at.
+        if (change.verdict == ChangeVerdict::Explained) {
+            change.verdict = ChangeVerdict::Ambiguous;
+            change.reason = kReasonSeveral;
+        }
     }
 
     void accept(const ChangeExplanation& change) {

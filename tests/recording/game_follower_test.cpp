@@ -181,7 +181,8 @@ TEST(GameFollowerTest, AStonePushedOffItsPointIsNoMove) {
 
 // A white stone that no photograph shows (hidden on the edge) makes the black stone played
 // next a change the rules cannot explain, and that stone is left out. Once the white stone
-// shows, the two are moves together; the black one is not lost for the rest of the game.
+// shows, the two are moves together, listed for a look; the black one is not lost for the rest
+// of the game.
 TEST(GameFollowerTest, AStoneLeftOutAfterAMoveNoPhotographShowedComesBack) {
     const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
         third{point(3, 15), Stone::Black}, hidden{point(8, 0), Stone::White}, next{point(7, 1), Stone::Black};
@@ -197,6 +198,8 @@ TEST(GameFollowerTest, AStoneLeftOutAfterAMoveNoPhotographShowedComesBack) {
     EXPECT_EQ(followed[6].decision, PhotoDecision::Repeat);
     ASSERT_EQ(followed[7].decision, PhotoDecision::NewPosition);
     EXPECT_EQ(followed[7].moves, (std::vector<int>{hidden.first, next.first}));
+    // The black stone showed first: the order is a guess, and the change is looked at.
+    EXPECT_EQ(followed[7].review, kReasonSeveral);
     EXPECT_EQ(followed[8].decision, PhotoDecision::Repeat);
 }
 
