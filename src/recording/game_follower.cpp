@@ -267,9 +267,13 @@ private:
 
     // The change read with colour to move, trusting doubtful points first.
     ChangeExplanation explainWith(Stone colour, const BoardReading& reading) const {
-        ChangeExplanation change = explainChange(*position_, colour, seenWithout(reading, true), context_);
+        return explainWith(colour, reading, context_);
+    }
+
+    ChangeExplanation explainWith(Stone colour, const BoardReading& reading, const ChangeContext& context) const {
+        ChangeExplanation change = explainChange(*position_, colour, seenWithout(reading, true), context);
         if (change.verdict == ChangeVerdict::Unexplained) {
-            change = explainChange(*position_, colour, seenWithout(reading, false), context_);
+            change = explainChange(*position_, colour, seenWithout(reading, false), context);
         }
         return change;
     }
@@ -290,10 +294,7 @@ private:
             }
         }
         if (!any) return;
-        ChangeExplanation withThem = explainChange(*position_, toMove_, seenWithout(reading, true), trusting);
-        if (withThem.verdict == ChangeVerdict::Unexplained) {
-            withThem = explainChange(*position_, toMove_, seenWithout(reading, false), trusting);
-        }
+        const ChangeExplanation withThem = explainWith(toMove_, reading, trusting);
         if (withThem.verdict != ChangeVerdict::Explained && withThem.verdict != ChangeVerdict::Ambiguous) return;
         context_.ignored = trusting.ignored;
         change = withThem;
