@@ -265,7 +265,8 @@ private:
                    ChangeVerdict::Unexplained;
     }
 
-    // The change read with colour to move, trusting doubtful points first.
+    // The change read with colour to move, trusting doubtful points first, then those new in
+    // this photograph, then none.
     ChangeExplanation explainWith(Stone colour, const BoardReading& reading) const {
         return explainWith(colour, reading, context_);
     }
@@ -273,9 +274,24 @@ private:
     ChangeExplanation explainWith(Stone colour, const BoardReading& reading, const ChangeContext& context) const {
         ChangeExplanation change = explainChange(*position_, colour, seenWithout(reading, true), context);
         if (change.verdict == ChangeVerdict::Unexplained) {
+            change = explainChange(*position_, colour, seenWithNewDoubts(reading), context);
+        }
+        if (change.verdict == ChangeVerdict::Unexplained) {
             change = explainChange(*position_, colour, seenWithout(reading, false), context);
         }
         return change;
+    }
+
+    // The reading with its doubtful points trusted, but for those read doubtfully in the last
+    // photograph that fitted the record too: white stones hidden on the far edge read doubtfully
+    // empty photograph after photograph, and would make every new doubtful stone part of a
+    // change the rules cannot explain.
+    SeenStones seenWithNewDoubts(const BoardReading& reading) const {
+        SeenStones seen = reading.stones;
+        for (size_t p = 0; p < seen.size(); ++p) {
+            if (reading.doubtful[p] && doubtfulBefore_[p]) seen[p] = position_->points[p];
+        }
+        return seen;
     }
 
     // A change no legal sequence explains leaves its new stones untrusted; a move that no

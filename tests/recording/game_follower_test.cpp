@@ -203,5 +203,28 @@ TEST(GameFollowerTest, AStoneLeftOutAfterAMoveNoPhotographShowedComesBack) {
     EXPECT_EQ(followed[8].decision, PhotoDecision::Repeat);
 }
 
+// Seen from beside, a white stone on the far edge may read doubtfully empty photograph after
+// photograph; the record keeps it. A stone read doubtfully where the next move is played then
+// still counts: trusting every doubtful point at once would have that white stone vanish with
+// no capture, and the move would be lost.
+TEST(GameFollowerTest, ANewDoubtfulStoneIsAMoveBesideAStoneReadDoubtfullyAllAlong) {
+    const std::pair<int, Stone> first{point(15, 3), Stone::Black}, hidden{point(0, 9), Stone::White},
+        third{point(3, 15), Stone::Black}, next{point(10, 10), Stone::White};
+    const auto doubtingThe = [](PhotoObservation photo, const std::vector<int>& points) {
+        for (const int p : points) photo.reading.doubtful[static_cast<size_t>(p)] = true;
+        return photo;
+    };
+    const PhotoObservation hiddenRead = doubtingThe(photoOf({first, third}), {hidden.first});
+    const PhotoObservation nextPlayed = doubtingThe(photoOf({first, third, next}), {hidden.first, next.first});
+    const std::vector<PhotoObservation> photos = {
+        photoOf({}), photoOf({first}), photoOf({first, hidden}), photoOf({first, hidden, third}),
+        hiddenRead, hiddenRead, nextPlayed, nextPlayed,
+    };
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    EXPECT_EQ(followed[4].decision, PhotoDecision::Repeat);
+    ASSERT_EQ(followed[6].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[6].moves, std::vector<int>{next.first});
+}
+
 }  // namespace
 }  // namespace kivo
