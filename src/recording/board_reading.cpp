@@ -723,12 +723,14 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
             doubtfulWhite(k);
             continue;
         }
-        if (!around || around->washedOut) continue;
+        if (around && around->washedOut) continue;
         const float depth = features.crossDepth[k];
-        if (read == Stone::White && depth >= options.crossShown * around->depth) {
+        // An empty point walled in by black stones reads lighter than its wood, and has too few
+        // empty points around to judge its lines by: those over the board tell.
+        if (read == Stone::White && depth >= options.crossShown * depthAround) {
             reading.stones[k] = Stone::Empty;
             reading.doubtful[k] = true;
-        } else if (read == Stone::Empty && !around->whiteBeside && depth < options.crossHidden * around->depth &&
+        } else if (around && read == Stone::Empty && !around->whiteBeside && depth < options.crossHidden * around->depth &&
                    features.lightRatio[k] >= calibration.emptyLightCentre + 2 * calibration.lightSpread) {
             // Lighter than the wood, as a white stone is: a worn spot of the lines is not. Beside
             // a white stone, seen from beside the table, its top may hide the lines.

@@ -164,7 +164,8 @@ std::string misreadPoints(const cv::Mat& photo, const std::array<cv::Point2f, 4>
 
 // The grid lines at an inner point against those of the empty points on either side: a point
 // a little lighter than its wood whose lines are hidden is a white stone; one whose lines
-// show is empty, however light; a worn spot of the lines no lighter than the wood stays
+// show is empty, however light, walled in by black stones too, where the lines over the board
+// are what it is judged by; a worn spot of the lines no lighter than the wood stays
 // empty, and so does a point beside a white stone, whose top may hide its lines, and a point
 // on the outer line, where the lines meet in a T.
 TEST(BoardReadingTest, TheGridLinesAtAPointTellAStoneFromWood) {
@@ -175,16 +176,24 @@ TEST(BoardReadingTest, TheGridLinesAtAPointTellAStoneFromWood) {
         float light, cross;
         std::vector<int> whites;
         Stone read;
+        std::vector<int> blacks = {};
     };
     const int middle = 9 * 19 + 9;
+    const std::vector<int> walledIn = {middle - 20, middle - 19, middle - 18, middle - 1,
+                                       middle + 1,  middle + 18, middle + 19, middle + 20};
     for (const Case& c : {Case{"lines hidden", middle, 1.04f, 0.0f, {}, Stone::White},
                           Case{"lines shown", middle, 1.4f, 0.3f, {}, Stone::Empty},
                           Case{"worn lines", middle, 1.0f, 0.0f, {}, Stone::Empty},
                           Case{"beside a white stone", middle, 1.04f, 0.0f, {middle - 19}, Stone::Empty},
-                          Case{"outer line", 9, 1.04f, 0.0f, {}, Stone::Empty}}) {
+                          Case{"outer line", 9, 1.04f, 0.0f, {}, Stone::Empty},
+                          Case{"lines shown, walled in by black stones", middle, 1.4f, 0.3f, {}, Stone::Empty, walledIn}}) {
         BoardFeatures features = boardWith(c.whites, 1.4f, 1.2f, 0.3f);
         for (float& depth : features.crossDepth) depth = 0.3f;
         for (int white : c.whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
+        for (int black : c.blacks) {
+            features.lightRatio[static_cast<size_t>(black)] = 0.25f;
+            features.crossDepth[static_cast<size_t>(black)] = 0.0f;
+        }
         features.lightRatio[static_cast<size_t>(c.point)] = c.light;
         features.crossDepth[static_cast<size_t>(c.point)] = c.cross;
         const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
