@@ -85,8 +85,11 @@ TEST_F(WatchTest, StoppedAndStartedAgainItGoesOnWhereItStopped) {
     EXPECT_NE(halfway.find(";B["), std::string::npos);
 
     std::future<CliRun> second = watch();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // Meanwhile the folder is the first watcher's: a second one is refused.
+    // Once the watcher holds the project, however long a busy machine takes it to start, the
+    // folder is that watcher's: a second one is refused.
+    for (int wait = 0; wait < 300 && !fs::exists(live() / "live.kbq.lock"); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     const CliRun refused = kivoCli("watch " + live().string() + " --idle 1", *scratch_);
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("使用中です"), std::string::npos) << refused.err;
