@@ -723,11 +723,12 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
             doubtfulWhite(k);
             continue;
         }
-        if (around && around->washedOut) continue;
-        const float depth = features.crossDepth[k];
         // An empty point walled in by black stones reads lighter than its wood, and has too few
-        // empty points around to judge its lines by: those over the board tell.
-        if (read == Stone::White && depth >= options.crossShown * depthAround) {
+        // empty points around to judge its lines by: those over the board tell, where they show.
+        const float shownAround = around ? around->depth : typicalDepth;
+        if (shownAround < kVisibleCross) continue;
+        const float depth = features.crossDepth[k];
+        if (read == Stone::White && depth >= options.crossShown * shownAround) {
             reading.stones[k] = Stone::Empty;
             reading.doubtful[k] = true;
         } else if (around && read == Stone::Empty && !around->whiteBeside && depth < options.crossHidden * around->depth &&
