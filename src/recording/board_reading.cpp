@@ -582,7 +582,8 @@ bool plainTNear(const BoardFeatures& features, const BoardReading& reading, size
         if (!next) continue;
         if (features.crossDepth[*next] >= kVisibleCross) return true;
         const std::optional<size_t> after = nextEmptyAlong(reading, *next, side);
-        if (features.crossDepth[*next] < hiddenBelow && after && features.crossDepth[*after] >= kVisibleCross) return true;
+        const bool besideHiddenToo = features.crossDepth[*next] < hiddenBelow;
+        if (besideHiddenToo && after && features.crossDepth[*after] >= kVisibleCross) return true;
     }
     return false;
 }
@@ -731,7 +732,8 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
         if (read == Stone::White && depth >= options.crossShown * shownAround) {
             reading.stones[k] = Stone::Empty;
             reading.doubtful[k] = true;
-        } else if (around && read == Stone::Empty && !around->whiteBeside && depth < options.crossHidden * around->depth &&
+        } else if (around && read == Stone::Empty && !around->whiteBeside &&
+                   depth < options.crossHidden * around->depth &&
                    features.lightRatio[k] >= calibration.emptyLightCentre + 2 * calibration.lightSpread) {
             // Lighter than the wood, as a white stone is: a worn spot of the lines is not. Beside
             // a white stone, seen from beside the table, its top may hide the lines.

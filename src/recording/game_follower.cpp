@@ -297,9 +297,10 @@ private:
     // A change no legal sequence explains leaves its new stones untrusted; a move that no
     // photograph showed makes one so (a white stone hidden on the edge, and the black stone
     // played next). Those stones that read plainly, where the record has none, are trusted
-    // again once the rules explain them together with the rest of a later change: otherwise
-    // the move would be lost for the rest of the game.
-    void trustStonesBack(ChangeExplanation& change, const BoardReading& reading) {
+    // again once the rules explain them together with the rest of a later change, which is
+    // then read so: otherwise the move would be lost for the rest of the game. Nothing where
+    // there are none or the rules do not explain them.
+    std::optional<ChangeExplanation> withStonesTakenBack(const BoardReading& reading) {
         ChangeContext trusting = context_;
         bool any = false;
         for (size_t p = 0; p < kIntersections; ++p) {
@@ -309,17 +310,17 @@ private:
                 any = true;
             }
         }
-        if (!any) return;
-        const ChangeExplanation withThem = explainWith(toMove_, reading, trusting);
-        if (withThem.verdict != ChangeVerdict::Explained && withThem.verdict != ChangeVerdict::Ambiguous) return;
+        if (!any) return std::nullopt;
+        ChangeExplanation change = explainWith(toMove_, reading, trusting);
+        if (change.verdict != ChangeVerdict::Explained && change.verdict != ChangeVerdict::Ambiguous) return std::nullopt;
         context_.ignored = trusting.ignored;
-        change = withThem;
         // Those stones were played before the rest, after a move no photograph showed, or in an
         // order the rules only guess: the change is looked at.
         if (change.verdict == ChangeVerdict::Explained) {
             change.verdict = ChangeVerdict::Ambiguous;
             change.reason = kReasonSeveral;
         }
+        return change;
     }
 
     void accept(const ChangeExplanation& change) {
@@ -416,8 +417,8 @@ private:
             }
             return out;
         }
-        ChangeExplanation change = explainWith(toMove_, reading);
-        trustStonesBack(change, reading);
+        const std::optional<ChangeExplanation> takenBack = withStonesTakenBack(reading);
+        ChangeExplanation change = takenBack ? *takenBack : explainWith(toMove_, reading);
         if (!turnKnown_ && change.verdict != ChangeVerdict::Same) {
             const ChangeExplanation other = explainWith(opponentOf(toMove_), reading);
             if (change.verdict == ChangeVerdict::Unexplained && other.verdict != ChangeVerdict::Unexplained) {

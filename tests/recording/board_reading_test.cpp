@@ -186,7 +186,7 @@ TEST(BoardReadingTest, TheGridLinesAtAPointTellAStoneFromWood) {
                           Case{"worn lines", middle, 1.0f, 0.0f, {}, Stone::Empty},
                           Case{"beside a white stone", middle, 1.04f, 0.0f, {middle - 19}, Stone::Empty},
                           Case{"outer line", 9, 1.04f, 0.0f, {}, Stone::Empty},
-                          Case{"lines shown, walled in by black stones", middle, 1.4f, 0.3f, {}, Stone::Empty, walledIn}}) {
+                          Case{"walled in by black stones", middle, 1.4f, 0.3f, {}, Stone::Empty, walledIn}}) {
         BoardFeatures features = boardWith(c.whites, 1.4f, 1.2f, 0.3f);
         for (float& depth : features.crossDepth) depth = 0.3f;
         for (int white : c.whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
@@ -311,7 +311,8 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
                           Case{"the T fades along the line", 1.02f, 0.2f, 0.0f, {0.05f, 0.12f, 0.2f}, Stone::Empty},
                           Case{"beside a stone that hides its T too", 1.02f, 0.2f, 0.0f, {0.0f, 0.2f, 0.2f}, Stone::White},
                           Case{"between two black stones", 1.02f, 0.2f, 0.0f, {}, Stone::White, {-1, 1}},
-                          Case{"beside more white stones that hide their T", 1.02f, 0.2f, 0.0f, {}, Stone::White, {-3, -2, -1}, {1, 3}}}) {
+                          Case{"beside more white stones that hide their T", 1.02f, 0.2f, 0.0f, {}, Stone::White,
+                               {-3, -2, -1}, {1, 3}}}) {
         std::vector<int> whites;
         for (const int row : {5, 6, 7, 12}) {
             for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
