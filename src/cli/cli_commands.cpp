@@ -22,6 +22,7 @@
 #include "detection/line_board.h"
 #include "display/position_display.h"
 #include "document/line_derivation.h"
+#include "ipp_setup/base_proposal.h"
 #include "ipp_setup/ipp_commands.h"
 #include "live/folder_watch.h"
 #include "live/live_follower.h"
@@ -358,8 +359,7 @@ void detectCorners(CliProject& project, IppSettings& settings) {
 // the next photograph shows plainly. Each one passed over is said; where none of them shows a
 // board, the first one's reason stands.
 void findBaseCorners(CliProject& project, IppSettings& settings) {
-    constexpr int kPhotographsTried = 10;
-    const int tried = std::min(project.list.count(), kPhotographsTried);
+    const int tried = std::min(project.list.count(), kBoardSoughtPhotographs);
     std::optional<std::string> firstProblem;
     for (int line = 0; line < tried; ++line) {
         project.list.select(line);

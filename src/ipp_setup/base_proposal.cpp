@@ -46,13 +46,12 @@ cv::Mat boardWithGrid(const cv::Mat& photo, const std::array<cv::Point2f, 4>& co
 }  // namespace
 
 bool proposeDetectedBaseIpp(Session& session) {
-    constexpr int kPhotographsTried = 10;
     if (session.document.ippTable.baseIsSet() || session.document.imageList.empty()) return false;
     // The first photograph may show no board yet (the camera being set, a hand over it, a
     // crowded board too doubtful to take): the next ones are tried.
     cv::Mat photo;
     std::optional<DetectedBoard> board;
-    const int tried = std::min(session.document.imageList.count(), kPhotographsTried);
+    const int tried = std::min(session.document.imageList.count(), kBoardSoughtPhotographs);
     for (int line = 0; line < tried && !board; ++line) {
         const std::optional<ImageEntry> entry = session.document.entryAt(line);
         if (!entry) continue;

@@ -633,9 +633,11 @@ bool hidesItsT(const BoardFeatures& features, const BoardReading& reading, const
 struct CrossAround {
     float depth = 0.0f;       // how deep the lines cross at the points around that read empty
     bool whiteBeside = false;  // a white stone among the eight points around
-    bool washedOut = false;    // their lines hardly show either: they tell nothing
     // How light those of them that show their lines read, where two or more do: the open wood.
     std::optional<float> openLight;
+
+    // Their lines hardly show either: they tell nothing.
+    bool washedOut() const { return depth < kVisibleCross; }
 };
 
 // The grid lines at the points around point k, an inner point; nothing where fewer than three
@@ -658,7 +660,6 @@ std::optional<CrossAround> crossAround(const BoardFeatures& features, const Boar
     }
     if (depths.size() < 3) return std::nullopt;
     around.depth = median(depths);
-    around.washedOut = around.depth < kVisibleCross;
     if (openLights.size() >= 2) around.openLight = median(openLights);
     return around;
 }
@@ -713,7 +714,7 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
             continue;
         }
         const std::optional<CrossAround> around = crossAround(features, byLightAndColour, static_cast<int>(k));
-        const float depthAround = around && !around->washedOut ? around->depth : typicalDepth;
+        const float depthAround = around && !around->washedOut() ? around->depth : typicalDepth;
         // Where the open wood around reads darker than the empty points over the board (the
         // white stones' tops, seen from beside, make the wood it is read against lighter), the
         // cut comes down with it.
