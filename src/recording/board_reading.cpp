@@ -630,6 +630,15 @@ bool hidesItsT(const BoardFeatures& features, const BoardReading& reading, const
            !leanedOver(features, reading, k) && !doubtBeside(reading, k);
 }
 
+// Whether point k on an outer line, read white by its lightness, shows its T as plainly as the
+// empty points along the line: a stone hides it. Lightness alone, on the edge, where the wood
+// it is read against runs out to the board's margin, can call a bare point white.
+bool showsItsT(const BoardFeatures& features, const BoardReading& reading, const RecordingOptions& options, size_t k) {
+    if (outerLineOf(k) < 0) return false;
+    const std::optional<float> depthAlong = outerDepthAlong(features, reading, k);
+    return depthAlong && features.crossDepth[k] >= options.crossShown * *depthAlong;
+}
+
 struct CrossAround {
     float depth = 0.0f;       // how deep the lines cross at the points around that read empty
     bool whiteBeside = false;  // a white stone among the eight points around
@@ -710,6 +719,9 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
         if (!offTheOuterLines(k)) {
             if (read == Stone::Empty && whitesLearnt && hidesItsT(features, byLightAndColour, calibration, options, k)) {
                 doubtfulWhite(k);
+            } else if (read == Stone::White && showsItsT(features, byLightAndColour, options, k)) {
+                reading.stones[k] = Stone::Empty;
+                reading.doubtful[k] = true;
             }
             continue;
         }

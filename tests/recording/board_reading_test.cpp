@@ -349,6 +349,37 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
     }
 }
 
+// On the edge, a point that reads as light as a white stone but shows its T as plainly as the
+// empty points along the line is bare; where it hides its T, or the line shows no T to judge
+// by, its lightness stands.
+TEST(BoardReadingTest, ALightPointOnTheEdgeThatShowsItsTIsBare) {
+    const RecordingOptions options;
+    const int edge = 9 * kBoardLines;
+    struct Case {
+        const char* what;
+        float ownDepth, lineDepth;
+        Stone read;
+        bool doubtful;
+    };
+    for (const Case& c : {Case{"its T as deep as the line's", 0.2f, 0.2f, Stone::Empty, true},
+                          Case{"its T two thirds as deep", 0.13f, 0.2f, Stone::Empty, true},
+                          Case{"its T hidden", 0.0f, 0.2f, Stone::White, false},
+                          Case{"the line hardly shows", 0.05f, 0.05f, Stone::White, false}}) {
+        std::vector<int> whites;
+        for (const int row : {5, 6, 7, 12}) {
+            for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
+        }
+        whites.push_back(edge);
+        BoardFeatures features = boardWith(whites, 1.2f, 1.0f, 0.3f);
+        for (size_t k = 0; k < kIntersections; ++k) features.crossDepth[k] = k % kBoardLines == 0 ? c.lineDepth : 0.3f;
+        for (const int white : whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
+        features.crossDepth[static_cast<size_t>(edge)] = c.ownDepth;
+        const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
+        EXPECT_EQ(reading.stones[static_cast<size_t>(edge)], c.read) << c.what;
+        EXPECT_EQ(reading.doubtful[static_cast<size_t>(edge)], c.doubtful) << c.what;
+    }
+}
+
 // A board framed tightly: beyond its outer lines the photograph soon ends, and the wood
 // samples half a spacing out lie partly or wholly off it, black in the straightened board.
 // They tell nothing of the wood, and the corners read as what they are.
