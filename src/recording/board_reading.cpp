@@ -538,11 +538,9 @@ std::optional<float> emptyDepthAlong(const BoardFeatures& features, const BoardR
 
 // How deep the T shows at the empty points along the same outer line as point k, the nearest
 // three either side, or six where stones crowd the line (the corners left out): the median,
-// where at least three of them read empty and it shows plainly. Toward the far side, or through
-// a soft webcam, the T fades, and a point there whose T does not show tells nothing. Points
-// whose T is all but gone are left out: white stones beside k that read empty as it does would
-// make the line look faded where it is not.
-std::optional<float> outerDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
+// where at least three of them read empty. Points whose T is all but gone are left out: white
+// stones beside k that read empty as it does would make the line look faded where it is not.
+std::optional<float> medianDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
     constexpr size_t kFewest = 3;
     constexpr float kHiddenAlong = 0.012f;  // a seventh of a T that shows plainly
     std::vector<float> depths;
@@ -556,8 +554,14 @@ std::optional<float> outerDepthAlong(const BoardFeatures& features, const BoardR
         if (depths.size() >= kFewest) break;
     }
     if (depths.size() < kFewest) return std::nullopt;
-    const float depth = median(depths);
-    if (depth < kVisibleCross) return std::nullopt;
+    return median(depths);
+}
+
+// That depth where it shows plainly. Toward the far side, or through a soft webcam, the T
+// fades, and a point there whose T does not show tells nothing.
+std::optional<float> outerDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
+    const std::optional<float> depth = medianDepthAlong(features, reading, k);
+    if (!depth || *depth < kVisibleCross) return std::nullopt;
     return depth;
 }
 
@@ -637,9 +641,14 @@ bool hidesItsT(const BoardFeatures& features, const BoardReading& reading, const
 // empty points along the line: a stone hides it. Lightness alone, on the edge, where the wood
 // it is read against runs out to the board's margin, can call a bare point white.
 bool showsItsT(const BoardFeatures& features, const BoardReading& reading, const RecordingOptions& options, size_t k) {
+    // Where the T fades along the line (the far side, a soft webcam) but still shows, a white
+    // stone hides it all the same: the point's T as deep as along the line counts there.
+    constexpr float kFaintT = 0.04f;
     if (outerLineOf(k) < 0) return false;
-    const std::optional<float> depthAlong = outerDepthAlong(features, reading, k);
-    return depthAlong && features.crossDepth[k] >= options.crossShown * *depthAlong;
+    const std::optional<float> depthAlong = medianDepthAlong(features, reading, k);
+    if (!depthAlong || *depthAlong < kFaintT) return false;
+    const float shown = *depthAlong >= kVisibleCross ? options.crossShown * *depthAlong : *depthAlong;
+    return features.crossDepth[k] >= shown;
 }
 
 struct CrossAround {

@@ -352,8 +352,8 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
 }
 
 // On the edge, a point that reads as light as a white stone but shows its T as plainly as the
-// empty points along the line is bare; where it hides its T, or the line shows no T to judge
-// by, its lightness stands.
+// empty points along the line is bare (where the line's T is faint, as deep as theirs); where
+// it hides its T, or the line shows no T to judge by, its lightness stands.
 TEST(BoardReadingTest, ALightPointOnTheEdgeThatShowsItsTIsBare) {
     const RecordingOptions options;
     const int edge = 9 * kBoardLines;
@@ -366,7 +366,9 @@ TEST(BoardReadingTest, ALightPointOnTheEdgeThatShowsItsTIsBare) {
     for (const Case& c : {Case{"its T as deep as the line's", 0.2f, 0.2f, Stone::Empty, true},
                           Case{"its T two thirds as deep", 0.13f, 0.2f, Stone::Empty, true},
                           Case{"its T hidden", 0.0f, 0.2f, Stone::White, false},
-                          Case{"the line hardly shows", 0.05f, 0.05f, Stone::White, false}}) {
+                          Case{"a faint line, its T as deep", 0.06f, 0.06f, Stone::Empty, true},
+                          Case{"a faint line, its T shallower", 0.04f, 0.06f, Stone::White, false},
+                          Case{"the line all but gone", 0.03f, 0.03f, Stone::White, false}}) {
         std::vector<int> whites;
         for (const int row : {5, 6, 7, 12}) {
             for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
