@@ -610,14 +610,11 @@ bool leanedOver(const BoardFeatures& features, const BoardReading& reading, size
            (towardRow != 0 && towardCol != 0 && stoneAt(row + towardRow, col + towardCol));
 }
 
-// Whether one of the four points beside point k reads doubtfully, and not black: a white stone
-// pushed off its point lies half over the next one, and hides its lines too. A black one pushed
-// over k makes it darker than an empty point, which k is not.
+// Whether one of the four points beside point k reads doubtfully: a stone pushed off its point
+// lies half over the next one, and hides its lines too.
 bool doubtBeside(const BoardReading& reading, size_t k) {
     const std::vector<int> beside = neighboursOf(static_cast<int>(k));
-    return std::any_of(beside.begin(), beside.end(), [&](int j) {
-        return reading.doubtful[static_cast<size_t>(j)] && reading.stones[static_cast<size_t>(j)] != Stone::Black;
-    });
+    return std::any_of(beside.begin(), beside.end(), [&](int j) { return reading.doubtful[static_cast<size_t>(j)]; });
 }
 
 // Whether point k on an outer line, read empty, is a white stone that hides its T. Seen from

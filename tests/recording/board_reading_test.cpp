@@ -302,7 +302,6 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
         Stone read;
         std::vector<int> blackAlong = {};   // points along the line, by offset, where a black stone reads
         std::vector<int> hiddenAlong = {};  // and where a white stone reads empty, its T hidden too
-        float blackLight = 0.25f;           // of those black stones
     };
     for (const Case& c : {Case{"its T hidden where the line shows", 1.02f, 0.2f, 0.0f, {}, Stone::White},
                           Case{"a little darker than the empty points", 0.97f, 0.2f, 0.0f, {}, Stone::White},
@@ -313,8 +312,7 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
                           Case{"beside a stone that hides its T too", 1.02f, 0.2f, 0.0f, {0.0f, 0.2f, 0.2f}, Stone::White},
                           Case{"between two black stones", 1.02f, 0.2f, 0.0f, {}, Stone::White, {-1, 1}},
                           Case{"beside more white stones that hide their T", 1.02f, 0.2f, 0.0f, {}, Stone::White,
-                               {-3, -2, -1}, {1, 3}},
-                          Case{"beside a black stone read doubtfully", 1.02f, 0.2f, 0.0f, {}, Stone::White, {-1}, {}, 0.6f}}) {
+                               {-3, -2, -1}, {1, 3}}}) {
         std::vector<int> whites;
         for (const int row : {5, 6, 7, 12}) {
             for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
@@ -335,7 +333,7 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
             }
         }
         for (const int offset : c.blackAlong) {
-            features.lightRatio[static_cast<size_t>(edge + offset * kBoardLines)] = c.blackLight;
+            features.lightRatio[static_cast<size_t>(edge + offset * kBoardLines)] = 0.25f;
             features.crossDepth[static_cast<size_t>(edge + offset * kBoardLines)] = 0.0f;
         }
         for (const int offset : c.hiddenAlong) {
