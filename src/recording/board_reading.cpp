@@ -90,13 +90,15 @@ float crossDepthAt(const cv::Mat& grey, float cx, float cy, float half, float sl
     return depth;
 }
 
-// Two-means on one feature: the centres start at low and high and move to the data. Both
-// centres, where the data really has two clusters; nothing where one has too few members, or
-// the two are halves of one hump (a gap under three spreads).
-std::optional<std::pair<float, float>> bothMeans(const std::vector<float>& values, float low, float high,
-                                                 int minMembers) {
-    bool bothSeen = false;
-    double spread = 0;
+// Two-means on one feature: the centres start at low and high and move to the data.
+struct TwoClusters {
+    float low = 0.0f, high = 0.0f;
+    bool bothSeen = false;  // each has enough members
+    double spread = 0.0;    // the values' scatter about their own centre, pooled over both
+};
+
+TwoClusters clustered(const std::vector<float>& values, float low, float high, int minMembers) {
+    TwoClusters clusters;
     for (int round = 0; round < 20; ++round) {
         const float cut = (low + high) / 2;
         double sum[2] = {0, 0}, squares[2] = {0, 0};
@@ -109,17 +111,29 @@ std::optional<std::pair<float, float>> bothMeans(const std::vector<float>& value
         }
         const float newLow = count[0] >= minMembers ? static_cast<float>(sum[0] / count[0]) : low;
         const float newHigh = count[1] >= minMembers ? static_cast<float>(sum[1] / count[1]) : high;
-        bothSeen = count[0] >= minMembers && count[1] >= minMembers;
+        clusters.bothSeen = count[0] >= minMembers && count[1] >= minMembers;
         double variance = 0;
         for (int side = 0; side < 2; ++side) {
             if (count[side] > 0) variance += squares[side] - sum[side] * sum[side] / count[side];
         }
-        spread = std::sqrt(variance / std::max<size_t>(values.size(), 1));
+        clusters.spread = std::sqrt(variance / std::max<size_t>(values.size(), 1));
         if (newLow == low && newHigh == high) break;
         low = newLow;
         high = newHigh;
     }
-    if (bothSeen && high - low > 3 * spread) return std::pair<float, float>{low, high};
+    clusters.low = low;
+    clusters.high = high;
+    return clusters;
+}
+
+// Both centres, where the data really has two clusters; nothing where one has too few members,
+// or the two are halves of one hump (a gap under three spreads).
+std::optional<std::pair<float, float>> bothMeans(const std::vector<float>& values, float low, float high,
+                                                 int minMembers) {
+    const TwoClusters clusters = clustered(values, low, high, minMembers);
+    if (clusters.bothSeen && clusters.high - clusters.low > 3 * clusters.spread) {
+        return std::pair<float, float>{clusters.low, clusters.high};
+    }
     return std::nullopt;
 }
 
@@ -489,10 +503,15 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
         std::vector<float> sorted = lightAboveBlack;
         const auto lightest = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 98 / 100);
         std::nth_element(sorted.begin(), lightest, sorted.end());
-        const std::optional<std::pair<float, float>> both =
-            bothMeans(lightAboveBlack, options.emptyPrior, *lightest, options.minClusterPoints);
-        if (both && both->second - both->first >= options.leastWhiteLead) {
-            std::tie(calibration.emptyLightCentre, calibration.whiteLightCentre) = *both;
+        // Two humps are told apart by the empty points' own scatter: the pooled one grows with
+        // whatever else scatters in the photographs (a hand over the board, the shadows and tops
+        // among the stones of a crowded position) past the white stones' lead.
+        const TwoClusters both = clustered(lightAboveBlack, options.emptyPrior, *lightest, options.minClusterPoints);
+        const float lead = both.high - both.low;
+        const float emptyScatter = robustSpread(onSide(lightAboveBlack, (both.low + both.high) / 2, false));
+        if (both.bothSeen && lead >= options.leastWhiteLead && lead > 3 * emptyScatter) {
+            calibration.emptyLightCentre = both.low;
+            calibration.whiteLightCentre = both.high;
         }
     }
     // The scatter of the empty intersections alone: late in a game the white stones may be

@@ -217,6 +217,13 @@ TEST(BoardReadingTest, WhiteStonesThatStandOutLittleAreLearnt) {
     EXPECT_EQ(std::count(reading.stones.begin(), reading.stones.end(), Stone::White), static_cast<std::ptrdiff_t>(whites.size()));
     const BoardFeatures empty = boardWith({}, 1.13f, 1.0f, 0.3f);
     EXPECT_EQ(calibrateReading({&empty}, options).whiteLightCentre, options.whiteLightPrior);
+
+    // Beside a photograph with a hand over half the board, in its own shadow, whose points scatter
+    // far more widely than the empty points do, the white stones are learnt all the same.
+    BoardFeatures hand = board;
+    for (size_t k = 0; k < kIntersections / 2; ++k) hand.lightRatio[k] = 0.65f + 0.4f * static_cast<float>(k % 9) / 8;
+    const BoardReading besideHand = readBoard(board, calibrateReading({&board, &hand}, options), options);
+    EXPECT_EQ(besideHand.stones, reading.stones);
 }
 
 // Seen from beside the table under a tinted lamp, a white stone walled in by white stones may
