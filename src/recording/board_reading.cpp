@@ -654,8 +654,8 @@ bool hidesItsT(const BoardFeatures& features, const BoardReading& reading, const
 }
 
 // Whether point k on an outer line, read white by its lightness, shows its T as plainly as the
-// empty points along the line: a stone hides it. Lightness alone, on the edge, where the wood
-// it is read against runs out to the board's margin, can call a bare point white.
+// empty points along the line: a stone hides it. Lightness alone can call a bare point on the
+// edge white; its T says it is bare.
 bool showsItsT(const BoardFeatures& features, const BoardReading& reading, const RecordingOptions& options, size_t k) {
     // Where the T fades along the line (the far side, a soft webcam) but still shows, a white
     // stone hides it all the same: the point's T as deep as along the line counts there.
