@@ -614,26 +614,47 @@ bool plainTNear(const BoardFeatures& features, const BoardReading& reading, size
 // Whether a stone read beside point k, on the camera's side of it, leans over it: a stone
 // there hides the point's lines with its top. A top seen a sixth of a spacing or more beyond
 // its point reaches past a third of the way to the next one (its edge lies half a spacing
-// from its point) and covers the lines there.
-bool leanedOver(const BoardFeatures& features, const BoardReading& reading, size_t k) {
+// from its point) and covers the lines there. whiteOnly: only a white stone's top counts.
+bool leanedOver(const BoardFeatures& features, const BoardReading& reading, size_t k, bool whiteOnly) {
     constexpr float kLeaning = 0.15f;
     const cv::Point2f lean = features.lean[k];
     const int row = static_cast<int>(k) / kBoardLines, col = static_cast<int>(k) % kBoardLines;
     const int towardRow = lean.y > kLeaning ? -1 : lean.y < -kLeaning ? 1 : 0;
     const int towardCol = lean.x > kLeaning ? -1 : lean.x < -kLeaning ? 1 : 0;
     const auto stoneAt = [&](int r, int c) {
-        return r >= 0 && c >= 0 && r < kBoardLines && c < kBoardLines &&
-               reading.stones[static_cast<size_t>(r * kBoardLines + c)] != Stone::Empty;
+        if (r < 0 || c < 0 || r >= kBoardLines || c >= kBoardLines) return false;
+        const Stone stone = reading.stones[static_cast<size_t>(r * kBoardLines + c)];
+        return whiteOnly ? stone == Stone::White : stone != Stone::Empty;
     };
     return (towardRow != 0 && stoneAt(row + towardRow, col)) || (towardCol != 0 && stoneAt(row, col + towardCol)) ||
            (towardRow != 0 && towardCol != 0 && stoneAt(row + towardRow, col + towardCol));
 }
 
-// Whether one of the four points beside point k reads doubtfully: a stone pushed off its point
-// lies half over the next one, and hides its lines too.
-bool doubtBeside(const BoardReading& reading, size_t k) {
+// Whether one of the four points beside point k reads doubtfully, other than those passedOver
+// says: a stone pushed off its point lies half over the next one, and hides its lines too.
+template <class PassedOver>
+bool doubtBeside(const BoardReading& reading, size_t k, const PassedOver& passedOver) {
     const std::vector<int> beside = neighboursOf(static_cast<int>(k));
-    return std::any_of(beside.begin(), beside.end(), [&](int j) { return reading.doubtful[static_cast<size_t>(j)]; });
+    return std::any_of(beside.begin(), beside.end(), [&](int j) {
+        return reading.doubtful[static_cast<size_t>(j)] && !passedOver(static_cast<size_t>(j));
+    });
+}
+
+// How deep the T shows at the empty point nearest point k along its outer line where it shows
+// plainly, the next one or the one after on either side, the deeper side's; nothing where none
+// does.
+std::optional<float> plainTNextAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
+    std::optional<float> deepest;
+    for (const int side : {-1, 1}) {
+        std::optional<size_t> next = nextEmptyAlong(reading, k, side);
+        for (int step = 0; step < 2 && next; ++step, next = nextEmptyAlong(reading, *next, side)) {
+            if (features.crossDepth[*next] >= kVisibleCross) {
+                deepest = std::max(deepest.value_or(0.0f), features.crossDepth[*next]);
+                break;
+            }
+        }
+    }
+    return deepest;
 }
 
 // Whether point k on an outer line, read empty, is a white stone that hides its T. Seen from
@@ -650,7 +671,25 @@ bool hidesItsT(const BoardFeatures& features, const BoardReading& reading, const
     if (!depthAlong) return false;
     const float hiddenBelow = options.outerCrossHidden * *depthAlong;
     return features.crossDepth[k] < hiddenBelow && plainTNear(features, reading, k, hiddenBelow) &&
-           !leanedOver(features, reading, k) && !doubtBeside(reading, k);
+           !leanedOver(features, reading, k, false) && !doubtBeside(reading, k, [](size_t) { return false; });
+}
+
+// Whether point k on an outer line, read empty but nearly as light as a white stone, is a white
+// stone that hides its T. On the far edge seen from beside, the tops of the stones on the next
+// line and white stones side by side hide the Ts along it too: the plain T next along the line
+// tells instead. A black top leaning over k would make it darker, so only a white one counts;
+// and a point beside it read doubtfully as it is, nearly as light, is a white stone beside it.
+bool nearlyWhiteHidesItsT(const BoardFeatures& features, const BoardReading& reading, const ReadingCalibration& calibration,
+                          const RecordingOptions& options, size_t k) {
+    const float nearlyWhite = lightCutOf(calibration, options) -
+                              options.doubtMargin * (calibration.whiteLightCentre - calibration.emptyLightCentre);
+    if (outerLineOf(k) < 0 || features.lightRatio[k] < nearlyWhite) return false;
+    const std::optional<float> plainNext = plainTNextAlong(features, reading, k);
+    if (!plainNext || features.crossDepth[k] >= options.outerCrossHidden * *plainNext) return false;
+    const auto alike = [&](size_t j) {
+        return outerLineOf(j) == outerLineOf(k) && reading.stones[j] == Stone::Empty && features.lightRatio[j] >= nearlyWhite;
+    };
+    return !leanedOver(features, reading, k, true) && !doubtBeside(reading, k, alike);
 }
 
 // Whether point k on an outer line, read white by its lightness, shows its T as plainly as the
@@ -745,7 +784,9 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
         const Stone read = byLightAndColour.stones[k];
         if (read == Stone::Black) continue;
         if (!offTheOuterLines(k)) {
-            if (read == Stone::Empty && whitesLearnt && hidesItsT(features, byLightAndColour, calibration, options, k)) {
+            if (read == Stone::Empty && whitesLearnt &&
+                (hidesItsT(features, byLightAndColour, calibration, options, k) ||
+                 nearlyWhiteHidesItsT(features, byLightAndColour, calibration, options, k))) {
                 doubtfulWhite(k);
             } else if (read == Stone::White && showsItsT(features, byLightAndColour, options, k)) {
                 reading.stones[k] = Stone::Empty;

@@ -356,6 +356,51 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
     }
 }
 
+// On the far edge seen from beside, the Ts along the line may all be hidden by the tops of the
+// stones on the next line: a point there nearly as light as a white stone, short of the cut,
+// whose T is hidden against the plain T next along the line, is a white stone (doubtful). A
+// black top leaning over it would make it darker and does not count; a white one does.
+TEST(BoardReadingTest, ANearlyWhitePointOnAFadedEdgeHidesItsT) {
+    const RecordingOptions options;
+    const int edge = 9 * kBoardLines, inside = edge + 1, plainBeside = edge + kBoardLines;
+    struct Case {
+        const char* what;
+        float light, ownDepth;
+        Stone read;
+        float insideLight = 1.0f;   // the point beside it inside the board, leaning over it
+        bool whiteBesideAlong = false;  // the point before it along the line reads as it does
+    };
+    for (const Case& c : {Case{"nearly white, its T hidden", 1.08f, 0.0f, Stone::White},
+                          Case{"as light as the wood", 1.0f, 0.0f, Stone::Empty},
+                          Case{"its T as deep as the plain one beside", 1.08f, 0.2f, Stone::Empty},
+                          Case{"a black top leaning over it", 1.08f, 0.0f, Stone::White, 0.25f},
+                          Case{"a white top leaning over it", 1.08f, 0.0f, Stone::Empty, 1.2f},
+                          Case{"beside a white stone read as it is", 1.08f, 0.0f, Stone::White, 1.0f, true}}) {
+        std::vector<int> whites;
+        for (const int row : {5, 6, 7, 12}) {
+            for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
+        }
+        BoardFeatures features = boardWith(whites, 1.2f, 1.0f, 0.3f);
+        for (size_t k = 0; k < kIntersections; ++k) {
+            features.crossDepth[k] = k % kBoardLines == 0 ? 0.04f : 0.3f;
+            features.lean[k] = cv::Point2f(-0.3f, 0.0f);
+        }
+        for (const int white : whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
+        features.crossDepth[static_cast<size_t>(plainBeside)] = 0.2f;
+        features.lightRatio[static_cast<size_t>(inside)] = c.insideLight;
+        if (c.insideLight != 1.0f) features.crossDepth[static_cast<size_t>(inside)] = 0.0f;
+        if (c.whiteBesideAlong) {
+            features.lightRatio[static_cast<size_t>(edge - kBoardLines)] = c.light;
+            features.crossDepth[static_cast<size_t>(edge - kBoardLines)] = 0.0f;
+        }
+        features.lightRatio[static_cast<size_t>(edge)] = c.light;
+        features.crossDepth[static_cast<size_t>(edge)] = c.ownDepth;
+        const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
+        EXPECT_EQ(reading.stones[static_cast<size_t>(edge)], c.read) << c.what;
+        EXPECT_TRUE(c.read != Stone::White || reading.doubtful[static_cast<size_t>(edge)]) << c.what;
+    }
+}
+
 // On the edge, a point that reads as light as a white stone but shows its T as plainly as the
 // empty points along the line is bare (where the line's T is faint, as deep as theirs); where
 // it hides its T, or the line shows no T to judge by, its lightness stands.
