@@ -614,8 +614,10 @@ bool plainTNear(const BoardFeatures& features, const BoardReading& reading, size
 // Whether a stone read beside point k, on the camera's side of it, leans over it: a stone
 // there hides the point's lines with its top. A top seen a sixth of a spacing or more beyond
 // its point reaches past a third of the way to the next one (its edge lies half a spacing
-// from its point) and covers the lines there. whiteOnly: only a white stone's top counts.
-bool leanedOver(const BoardFeatures& features, const BoardReading& reading, size_t k, bool whiteOnly) {
+// from its point) and covers the lines there.
+enum class Leaning { AnyStone, WhiteStone };
+
+bool leanedOver(const BoardFeatures& features, const BoardReading& reading, size_t k, Leaning which) {
     constexpr float kLeaning = 0.15f;
     const cv::Point2f lean = features.lean[k];
     const int row = static_cast<int>(k) / kBoardLines, col = static_cast<int>(k) % kBoardLines;
@@ -624,7 +626,7 @@ bool leanedOver(const BoardFeatures& features, const BoardReading& reading, size
     const auto stoneAt = [&](int r, int c) {
         if (r < 0 || c < 0 || r >= kBoardLines || c >= kBoardLines) return false;
         const Stone stone = reading.stones[static_cast<size_t>(r * kBoardLines + c)];
-        return whiteOnly ? stone == Stone::White : stone != Stone::Empty;
+        return which == Leaning::WhiteStone ? stone == Stone::White : stone != Stone::Empty;
     };
     return (towardRow != 0 && stoneAt(row + towardRow, col)) || (towardCol != 0 && stoneAt(row, col + towardCol)) ||
            (towardRow != 0 && towardCol != 0 && stoneAt(row + towardRow, col + towardCol));
@@ -638,6 +640,10 @@ bool doubtBeside(const BoardReading& reading, size_t k, const PassedOver& passed
     return std::any_of(beside.begin(), beside.end(), [&](int j) {
         return reading.doubtful[static_cast<size_t>(j)] && !passedOver(static_cast<size_t>(j));
     });
+}
+
+bool doubtBeside(const BoardReading& reading, size_t k) {
+    return doubtBeside(reading, k, [](size_t) { return false; });
 }
 
 // How deep the T shows at the empty point nearest point k along its outer line where it shows
@@ -671,7 +677,7 @@ bool hidesItsT(const BoardFeatures& features, const BoardReading& reading, const
     if (!depthAlong) return false;
     const float hiddenBelow = options.outerCrossHidden * *depthAlong;
     return features.crossDepth[k] < hiddenBelow && plainTNear(features, reading, k, hiddenBelow) &&
-           !leanedOver(features, reading, k, false) && !doubtBeside(reading, k, [](size_t) { return false; });
+           !leanedOver(features, reading, k, Leaning::AnyStone) && !doubtBeside(reading, k);
 }
 
 // Whether point k on an outer line, read empty but nearly as light as a white stone, is a white
@@ -689,7 +695,7 @@ bool nearlyWhiteHidesItsT(const BoardFeatures& features, const BoardReading& rea
     const auto alike = [&](size_t j) {
         return outerLineOf(j) == outerLineOf(k) && reading.stones[j] == Stone::Empty && features.lightRatio[j] >= nearlyWhite;
     };
-    return !leanedOver(features, reading, k, true) && !doubtBeside(reading, k, alike);
+    return !leanedOver(features, reading, k, Leaning::WhiteStone) && !doubtBeside(reading, k, alike);
 }
 
 // Whether point k on an outer line, read white by its lightness, shows its T as plainly as the
