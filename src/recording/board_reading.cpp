@@ -364,15 +364,16 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::arra
     constexpr int kSide = kBoardLines + 1;
     const float blackBelow = (options.blackPrior + options.emptyPrior) / 2;
     const float whiteFrom = options.emptyPrior + options.whiteSuspect;
-    // A white stone among white stones may read no lighter than the wood they make look light;
-    // it hides its lines, as the empty points, off the outer lines, do not.
+    // A white stone among white stones may read no lighter than the wood they make look light,
+    // or a little darker where their tops cover most of its sixteen centres; it hides its
+    // lines, as the empty points, off the outer lines, do not.
     const float typicalDepth =
         typicalCrossDepth(crossDepth, [&](size_t k) {
             return offTheOuterLines(k) && lightRatio[k] >= blackBelow && lightRatio[k] < whiteFrom;
         });
     const auto whiteSuspect = [&](size_t k) {
         return lightRatio[k] >= whiteFrom ||
-               (offTheOuterLines(k) && lightRatio[k] >= options.emptyPrior && crossDepth[k] < options.crossHidden * typicalDepth);
+               (offTheOuterLines(k) && lightRatio[k] >= blackBelow && crossDepth[k] < options.crossHidden * typicalDepth);
     };
     // Under a tinted lamp the white stones stand less out of the wood; a sliver of one moves
     // a centre by as much less. The change that hides a centre lighter is at most half of
@@ -461,9 +462,12 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
     };
     measureAgainst(nullptr);
     // Once the wood they hid is left out, white stones walled in by white stones stand out, and
-    // hide the wood around them in turn: a second round finds them.
+    // hide the wood around them in turn: each round finds those next to the last ones found,
+    // as far as four rounds. A white stone on the edge between white stones, its centres
+    // beyond the edge covered by their tops, stood out only after the second.
     std::optional<std::array<bool, kWoodSamples>> hidden;
-    for (int round = 0; round < 2; ++round) {
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
         const std::optional<std::array<bool, kWoodSamples>> found =
             woodHiddenByStones(features.wood, features.lightRatio, features.crossDepth, options);
         if (!found || (hidden && *found == *hidden)) break;
