@@ -180,6 +180,54 @@ bool offTheOuterLines(size_t k) {
     return row > 0 && col > 0 && row + 1 < kBoardLines && col + 1 < kBoardLines;
 }
 
+// The outer line that point k lies on, 0 to 3 (the first and last rows, the first and last
+// columns); -1 off them and at the corners, where the lines meet in an L.
+int outerLineOf(size_t k) {
+    const size_t row = k / kBoardLines, col = k % kBoardLines;
+    const bool firstOrLastRow = row == 0 || row + 1 == kBoardLines, firstOrLastCol = col == 0 || col + 1 == kBoardLines;
+    if (firstOrLastRow == firstOrLastCol) return -1;
+    if (firstOrLastRow) return row == 0 ? 0 : 1;
+    return col == 0 ? 2 : 3;
+}
+
+// The point offset places away along point k's outer line, while it lies on that line.
+std::optional<size_t> alongOuterLine(size_t k, int offset) {
+    const int line = outerLineOf(k);
+    const int step = line == 0 || line == 1 ? 1 : kBoardLines;
+    const int j = static_cast<int>(k) + offset * step;
+    if (j < 0 || j >= kIntersections || outerLineOf(static_cast<size_t>(j)) != line) return std::nullopt;
+    return static_cast<size_t>(j);
+}
+
+// How deep the T shows at the point offset places along point k's outer line, where it reads
+// empty.
+std::optional<float> emptyDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k, int offset) {
+    const std::optional<size_t> j = alongOuterLine(k, offset);
+    if (!j || reading.stones[*j] != Stone::Empty) return std::nullopt;
+    return features.crossDepth[*j];
+}
+
+// How deep the T shows at the empty points along the same outer line as point k, the nearest
+// three either side, or six where stones crowd the line (the corners left out): the median,
+// where at least three of them read empty. Points whose T is all but gone are left out: white
+// stones beside k that read empty as it does would make the line look faded where it is not.
+std::optional<float> medianDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
+    constexpr size_t kFewest = 3;
+    constexpr float kHiddenAlong = 0.012f;  // a seventh of a T that shows plainly
+    std::vector<float> depths;
+    for (const int reach : {3, 6}) {
+        depths.clear();
+        for (int offset = -reach; offset <= reach; ++offset) {
+            if (offset == 0) continue;
+            const std::optional<float> depth = emptyDepthAlong(features, reading, k, offset);
+            if (depth && *depth >= kHiddenAlong) depths.push_back(*depth);
+        }
+        if (depths.size() >= kFewest) break;
+    }
+    if (depths.size() < kFewest) return std::nullopt;
+    return median(depths);
+}
+
 // How deep the lines cross at the points that counted picks (empty ones off the outer lines,
 // where the lines cross fully): the median, 0 where there are none.
 template <class Counted>
@@ -355,25 +403,36 @@ float woodLevel(const std::array<WoodSample, kWoodSamples>& wood, int row, int c
 // it look wrong against their wood, most where stones crowd. A centre counts as hidden when
 // a stone of a first reading stands at one of its four corners (black ones plainly darker
 // than their wood, white ones already a little lighter, as a white stone among white stones
-// looks, or no darker and hiding their lines) and it differs from the wood around it the way
-// that stone would make it. Nothing when no centre is hidden.
-std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const std::array<WoodSample, kWoodSamples>& wood,
-                                                                 const std::array<float, kIntersections>& lightRatio,
-                                                                 const std::array<float, kIntersections>& crossDepth,
+// looks, or hiding their lines, a little darker too) and it differs from the wood around it
+// the way that stone would make it. Nothing when no centre is hidden.
+std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeatures& features,
                                                                  const RecordingOptions& options) {
     constexpr int kSide = kBoardLines + 1;
+    const std::array<WoodSample, kWoodSamples>& wood = features.wood;
+    const std::array<float, kIntersections>& lightRatio = features.lightRatio;
+    const std::array<float, kIntersections>& crossDepth = features.crossDepth;
     const float blackBelow = (options.blackPrior + options.emptyPrior) / 2;
     const float whiteFrom = options.emptyPrior + options.whiteSuspect;
+    BoardReading firstRead;
+    for (size_t k = 0; k < kIntersections; ++k) {
+        firstRead.stones[k] = lightRatio[k] < blackBelow  ? Stone::Black
+                              : lightRatio[k] >= whiteFrom ? Stone::White
+                                                           : Stone::Empty;
+    }
     // A white stone among white stones may read no lighter than the wood they make look light,
     // or a little darker where their tops cover most of its sixteen centres; it hides its
-    // lines, as the empty points, off the outer lines, do not.
-    const float typicalDepth =
-        typicalCrossDepth(crossDepth, [&](size_t k) {
-            return offTheOuterLines(k) && lightRatio[k] >= blackBelow && lightRatio[k] < whiteFrom;
-        });
+    // lines, as the empty points, off the outer lines, do not. On an outer line its T is hidden
+    // against the Ts along that line: the white stones on the edge cover the centres beyond it.
+    const float typicalDepth = typicalCrossDepth(crossDepth, [&](size_t k) {
+        return offTheOuterLines(k) && firstRead.stones[k] == Stone::Empty;
+    });
+    const auto hidesItsLines = [&](size_t k) {
+        if (offTheOuterLines(k)) return crossDepth[k] < options.crossHidden * typicalDepth;
+        const std::optional<float> along = medianDepthAlong(features, firstRead, k);
+        return along && crossDepth[k] < options.crossHidden * *along;
+    };
     const auto whiteSuspect = [&](size_t k) {
-        return lightRatio[k] >= whiteFrom ||
-               (offTheOuterLines(k) && lightRatio[k] >= blackBelow && crossDepth[k] < options.crossHidden * typicalDepth);
+        return lightRatio[k] >= whiteFrom || (lightRatio[k] >= blackBelow && hidesItsLines(k));
     };
     // Under a tinted lamp the white stones stand less out of the wood; a sliver of one moves
     // a centre by as much less. The change that hides a centre lighter is at most half of
@@ -469,7 +528,7 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
     constexpr int kRounds = 4;
     for (int round = 0; round < kRounds; ++round) {
         const std::optional<std::array<bool, kWoodSamples>> found =
-            woodHiddenByStones(features.wood, features.lightRatio, features.crossDepth, options);
+            woodHiddenByStones(features, options);
         if (!found || (hidden && *found == *hidden)) break;
         hidden = found;
         measureAgainst(&*hidden);
@@ -531,54 +590,6 @@ namespace {
 
 // A cross at least this deep shows plainly.
 constexpr float kVisibleCross = 0.08f;
-
-// The outer line that point k lies on, 0 to 3 (the first and last rows, the first and last
-// columns); -1 off them and at the corners, where the lines meet in an L.
-int outerLineOf(size_t k) {
-    const size_t row = k / kBoardLines, col = k % kBoardLines;
-    const bool firstOrLastRow = row == 0 || row + 1 == kBoardLines, firstOrLastCol = col == 0 || col + 1 == kBoardLines;
-    if (firstOrLastRow == firstOrLastCol) return -1;
-    if (firstOrLastRow) return row == 0 ? 0 : 1;
-    return col == 0 ? 2 : 3;
-}
-
-// The point offset places away along point k's outer line, while it lies on that line.
-std::optional<size_t> alongOuterLine(size_t k, int offset) {
-    const int line = outerLineOf(k);
-    const int step = line == 0 || line == 1 ? 1 : kBoardLines;
-    const int j = static_cast<int>(k) + offset * step;
-    if (j < 0 || j >= kIntersections || outerLineOf(static_cast<size_t>(j)) != line) return std::nullopt;
-    return static_cast<size_t>(j);
-}
-
-// How deep the T shows at the point offset places along point k's outer line, where it reads
-// empty.
-std::optional<float> emptyDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k, int offset) {
-    const std::optional<size_t> j = alongOuterLine(k, offset);
-    if (!j || reading.stones[*j] != Stone::Empty) return std::nullopt;
-    return features.crossDepth[*j];
-}
-
-// How deep the T shows at the empty points along the same outer line as point k, the nearest
-// three either side, or six where stones crowd the line (the corners left out): the median,
-// where at least three of them read empty. Points whose T is all but gone are left out: white
-// stones beside k that read empty as it does would make the line look faded where it is not.
-std::optional<float> medianDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
-    constexpr size_t kFewest = 3;
-    constexpr float kHiddenAlong = 0.012f;  // a seventh of a T that shows plainly
-    std::vector<float> depths;
-    for (const int reach : {3, 6}) {
-        depths.clear();
-        for (int offset = -reach; offset <= reach; ++offset) {
-            if (offset == 0) continue;
-            const std::optional<float> depth = emptyDepthAlong(features, reading, k, offset);
-            if (depth && *depth >= kHiddenAlong) depths.push_back(*depth);
-        }
-        if (depths.size() >= kFewest) break;
-    }
-    if (depths.size() < kFewest) return std::nullopt;
-    return median(depths);
-}
 
 // That depth where it shows plainly. Toward the far side, or through a soft webcam, the T
 // fades, and a point there whose T does not show tells nothing.

@@ -470,7 +470,9 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
     // sixteen centres their tops cover; it read as bare wood while the search for the wood
     // they hide stopped after two rounds. At move 197 the five white stones of a group on the
     // third column read a little darker than the wood their tops cover, and as bare wood while
-    // only those as light as it counted as hiding it.
+    // only those as light as it counted as hiding it. In incident 153 at W sd the three white
+    // stones on the last column cover the centres beyond it, and read as bare wood while a
+    // hidden T counted for nothing on the outer lines.
     for (const Case& c : {Case{"blue lamp", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 175, "blue", 0.25, cv::Size(1280, 720), 0},
                           Case{"white lamp", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 175, "white", 0.45, cv::Size(1000, 750), 0},
                           Case{"green lamp", "2015_park-jaegeun_lee-jihyun.sgf", 270, "green", 0.35, cv::Size(1000, 750), 30},
@@ -479,7 +481,9 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
                           Case{"orange lamp, white stones along the edge", "1855_shusaku_gennan_ogs.sgf", 154, "orange", 0.4,
                                cv::Size(1600, 1200), 0},
                           Case{"blue lamp, a white group walled in", "1855_shusaku_gennan_ogs.sgf", 197, "blue", 0.35,
-                               cv::Size(1000, 750), 0}}) {
+                               cv::Size(1000, 750), 0},
+                          Case{"pink lamp, white stones on the edge between white stones", "1999_cgoban_ha9_gnugo-incident153.sgf",
+                               243, "pink", 0.45, cv::Size(1600, 1200), 0}}) {
         const render::GameRecord game = render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / c.game));
         render::SeriesOptions series;
         series.moveLimit = c.moves;
