@@ -559,20 +559,31 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
         twoMeans(saturation, options.whitePrior, options.emptyPrior, options.minClusterPoints);
     std::tie(calibration.emptyLightCentre, calibration.whiteLightCentre) =
         twoMeans(lightAboveBlack, options.emptyPrior, options.whiteLightPrior, options.minClusterPoints);
-    if (calibration.whiteLightCentre == options.whiteLightPrior && !lightAboveBlack.empty()) {
-        // White stones that stand out by less than half the prior's lead (a tinted lamp on a
-        // table of the board's wood) all fall to the empty points' side of the first cut: the
-        // white centre starts from the lightest points instead.
-        std::vector<float> sorted = lightAboveBlack;
+    // White stones that stand out by less than half the prior's lead (a tinted lamp on a table
+    // of the board's wood) all fall to the empty points' side of the first cut, or a few points
+    // far lighter than any stone (a hand over the board under a warm lamp) take the white
+    // centre while the white stones stay on that side: the white centre is sought there again,
+    // from its lightest points, and kept where it gathers more points than the first one.
+    const bool whitesLearnt = calibration.whiteLightCentre != options.whiteLightPrior;
+    const std::vector<float> emptySide =
+        whitesLearnt ? onSide(lightAboveBlack, calibration.whiteLightCut(), false) : lightAboveBlack;
+    if (!emptySide.empty()) {
+        std::vector<float> sorted = emptySide;
         const auto lightest = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 98 / 100);
         std::nth_element(sorted.begin(), lightest, sorted.end());
         // Two humps are told apart by the empty points' own scatter: the pooled one grows with
         // whatever else scatters in the photographs (a hand over the board, the shadows and tops
         // among the stones of a crowded position) past the white stones' lead.
-        const TwoClusters both = clustered(lightAboveBlack, options.emptyPrior, *lightest, options.minClusterPoints);
+        const TwoClusters both = clustered(emptySide, options.emptyPrior, *lightest, options.minClusterPoints);
         const float lead = both.high - both.low;
-        const float emptyScatter = robustSpread(onSide(lightAboveBlack, (both.low + both.high) / 2, false));
-        if (both.bothSeen && lead >= options.leastWhiteLead && lead > 3 * emptyScatter) {
+        const float middle = (both.low + both.high) / 2;
+        const float emptyScatter = robustSpread(onSide(emptySide, middle, false));
+        const size_t gathered = emptySide.size() - onSide(emptySide, middle, false).size();
+        // Where white stones were learnt, the empty points stay the lower hump: the shadows and
+        // black stones' tops on the empty side are no white stones.
+        const bool emptyStays = !whitesLearnt || both.low >= calibration.emptyLightCentre - options.leastWhiteLead;
+        if (both.bothSeen && lead >= options.leastWhiteLead && lead > 3 * emptyScatter && emptyStays &&
+            gathered > lightAboveBlack.size() - emptySide.size()) {
             calibration.emptyLightCentre = both.low;
             calibration.whiteLightCentre = both.high;
         }

@@ -224,6 +224,17 @@ TEST(BoardReadingTest, WhiteStonesThatStandOutLittleAreLearnt) {
     for (size_t k = 0; k < kIntersections / 2; ++k) hand.lightRatio[k] = 0.65f + 0.4f * static_cast<float>(k % 9) / 8;
     const BoardReading besideHand = readBoard(board, calibrateReading({&board, &hand}, options), options);
     EXPECT_EQ(besideHand.stones, reading.stones);
+
+    // Beside photographs with a hand under a warm lamp, a few points far lighter than any stone,
+    // enough to make a cluster of their own: the white stones, many more, are learnt, and read
+    // white.
+    std::vector<BoardFeatures> lit(4, board);
+    for (size_t photo = 0; photo < lit.size(); ++photo) {
+        for (size_t k = 0; k < 8; ++k) lit[photo].lightRatio[k * 19 + photo] = 1.7f;
+    }
+    const ReadingCalibration besideLitHand = calibrateReading({&board, &lit[0], &lit[1], &lit[2], &lit[3]}, options);
+    EXPECT_NEAR(besideLitHand.whiteLightCentre, 1.13f, 0.01f);
+    EXPECT_EQ(readBoard(board, besideLitHand, options).stones, reading.stones);
 }
 
 // Seen from beside the table under a tinted lamp, a white stone walled in by white stones may
