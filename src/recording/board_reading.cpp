@@ -381,17 +381,37 @@ bool anyHidden(const std::array<bool, kWoodSamples>& hidden, int row, int col) {
 }
 
 // How lit the board's wood is around square centre (row, col): the median over the 7 x 7
-// centres around it. Stones change some centres, never most of them; the light changes
-// little over seven spacings, a lamp's reflection included.
-float woodLevel(const std::array<WoodSample, kWoodSamples>& wood, int row, int col, std::vector<float>& around) {
+// centres around it; the light changes little over seven spacings, a lamp's reflection
+// included. Where the stones crowd (twelve of them beside a black stone, a quarter), most
+// of them show a stone, white ones a white stone's lightness: the median is taken over those
+// that open marks, no stone beside them, the square widening until enough are in it. Elsewhere
+// a lit patch of wood (a reflection, a bright spot) makes the points around it read light, and
+// its centres would not count as open.
+float woodLevel(const std::array<WoodSample, kWoodSamples>& wood, const std::array<bool, kWoodSamples>& open,
+                const std::array<bool, kWoodSamples>& besideBlack, int row, int col, std::vector<float>& around) {
     constexpr int kReach = 3;
+    constexpr int kFurthestReach = 6;
+    constexpr size_t kEnoughOpen = 5;
+    constexpr int kCrowd = 12;  // centres beside a black stone
     constexpr int kSide = kBoardLines + 1;
-    around.clear();
-    for (int r = std::max(row - kReach, 0); r <= std::min(row + kReach, kSide - 1); ++r) {
-        for (int c = std::max(col - kReach, 0); c <= std::min(col + kReach, kSide - 1); ++c) {
-            const float light = wood[static_cast<size_t>(r * kSide + c)].lightness;
-            if (light > kDarkWood) around.push_back(light);
+    const auto collect = [&](int reach, bool openOnly) {
+        around.clear();
+        int black = 0;
+        for (int r = std::max(row - reach, 0); r <= std::min(row + reach, kSide - 1); ++r) {
+            for (int c = std::max(col - reach, 0); c <= std::min(col + reach, kSide - 1); ++c) {
+                const size_t i = static_cast<size_t>(r * kSide + c);
+                black += besideBlack[i] ? 1 : 0;
+                if (wood[i].lightness > kDarkWood && (open[i] || !openOnly)) around.push_back(wood[i].lightness);
+            }
         }
+        return black;
+    };
+    if (collect(kReach, false) >= kCrowd) {
+        for (int reach = kReach; reach <= kFurthestReach; ++reach) {
+            collect(reach, true);
+            if (around.size() >= kEnoughOpen) return median(around);
+        }
+        collect(kReach, false);
     }
     return around.empty() ? 0.0f : median(around);
 }
@@ -444,25 +464,33 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeat
     const float lighterBy = whites.empty() ? options.hiddenWoodChange
                                            : std::clamp((median(whites) - options.emptyPrior) / 2, options.whiteSuspect,
                                                         options.hiddenWoodChange);
+    std::array<bool, kWoodSamples> besideWhite{}, besideBlack{}, open{};
+    for (int row = 0; row < kSide; ++row) {
+        for (int col = 0; col < kSide; ++col) {
+            const size_t i = static_cast<size_t>(row * kSide + col);
+            for (int r = std::max(row - 1, 0); r <= std::min(row, kBoardLines - 1); ++r) {
+                for (int c = std::max(col - 1, 0); c <= std::min(col, kBoardLines - 1); ++c) {
+                    const size_t k = static_cast<size_t>(r * kBoardLines + c);
+                    besideWhite[i] = besideWhite[i] || whiteSuspect(k);
+                    besideBlack[i] = besideBlack[i] || lightRatio[k] < blackBelow;
+                }
+            }
+            // The centres beyond the outer lines may lie past the board's edge, on the table.
+            const bool withinGrid = row > 0 && col > 0 && row < kBoardLines && col < kBoardLines;
+            open[i] = withinGrid && !besideWhite[i] && !besideBlack[i];
+        }
+    }
     std::array<bool, kWoodSamples> hidden{};
     bool any = false;
     std::vector<float> around;
     for (int row = 0; row < kSide; ++row) {
         for (int col = 0; col < kSide; ++col) {
-            bool besideWhite = false, besideBlack = false;
-            for (int r = std::max(row - 1, 0); r <= std::min(row, kBoardLines - 1); ++r) {
-                for (int c = std::max(col - 1, 0); c <= std::min(col, kBoardLines - 1); ++c) {
-                    const size_t k = static_cast<size_t>(r * kBoardLines + c);
-                    besideWhite = besideWhite || whiteSuspect(k);
-                    besideBlack = besideBlack || lightRatio[k] < blackBelow;
-                }
-            }
             const size_t i = static_cast<size_t>(row * kSide + col);
-            if ((!besideWhite && !besideBlack) || wood[i].lightness <= kDarkWood) continue;
-            const float level = woodLevel(wood, row, col, around);
+            if ((!besideWhite[i] && !besideBlack[i]) || wood[i].lightness <= kDarkWood) continue;
+            const float level = woodLevel(wood, open, besideBlack, row, col, around);
             if (level <= kDarkWood) continue;
             const float change = wood[i].lightness / level - 1.0f;
-            if ((change >= lighterBy && besideWhite) || (change <= -options.hiddenWoodChange && besideBlack)) {
+            if ((change >= lighterBy && besideWhite[i]) || (change <= -options.hiddenWoodChange && besideBlack[i])) {
                 hidden[i] = true;
                 any = true;
             }

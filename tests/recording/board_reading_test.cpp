@@ -483,7 +483,10 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
     // third column read a little darker than the wood their tops cover, and as bare wood while
     // only those as light as it counted as hiding it. In incident 153 at W sd the three white
     // stones on the last column cover the centres beyond it, and read as bare wood while a
-    // hidden T counted for nothing on the outer lines.
+    // hidden T counted for nothing on the outer lines. Where the stones crowd, most of the
+    // centres around a point show a stone's top, white ones a white stone's lightness: W ka in
+    // Cho–Yoda and four white stones on the far side in Yasui–Dosaku read as bare wood against
+    // the median of all of them.
     for (const Case& c : {Case{"blue lamp", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 175, "blue", 0.25, cv::Size(1280, 720), 0},
                           Case{"white lamp", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 175, "white", 0.45, cv::Size(1000, 750), 0},
                           Case{"green lamp", "2015_park-jaegeun_lee-jihyun.sgf", 270, "green", 0.35, cv::Size(1000, 750), 30},
@@ -494,7 +497,11 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
                           Case{"blue lamp, a white group walled in", "1855_shusaku_gennan_ogs.sgf", 197, "blue", 0.35,
                                cv::Size(1000, 750), 0},
                           Case{"pink lamp, white stones on the edge between white stones", "1999_cgoban_ha9_gnugo-incident153.sgf",
-                               243, "pink", 0.45, cv::Size(1600, 1200), 0}}) {
+                               243, "pink", 0.45, cv::Size(1600, 1200), 0},
+                          Case{"blue lamp, a white stone on the far edge under white tops", "2002_cho-chikun_yoda_meijin27-5_gnugo.sgf",
+                               120, "blue", 0.45, cv::Size(1920, 1080), 0},
+                          Case{"pink lamp, white stones on the far side among white tops", "1696_yasui-senkaku_dosaku_ha2.sgf", 216,
+                               "pink", 0.45, cv::Size(1600, 1200), 0}}) {
         const render::GameRecord game = render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / c.game));
         render::SeriesOptions series;
         series.moveLimit = c.moves;
