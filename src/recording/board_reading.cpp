@@ -555,8 +555,7 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
     std::optional<std::array<bool, kWoodSamples>> hidden;
     constexpr int kRounds = 4;
     for (int round = 0; round < kRounds; ++round) {
-        const std::optional<std::array<bool, kWoodSamples>> found =
-            woodHiddenByStones(features, options);
+        const std::optional<std::array<bool, kWoodSamples>> found = woodHiddenByStones(features, options);
         if (!found || (hidden && *found == *hidden)) break;
         hidden = found;
         measureAgainst(&*hidden);
@@ -605,8 +604,9 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
         const TwoClusters both = clustered(emptySide, options.emptyPrior, *lightest, options.minClusterPoints);
         const float lead = both.high - both.low;
         const float middle = (both.low + both.high) / 2;
-        const float emptyScatter = robustSpread(onSide(emptySide, middle, false));
-        const size_t gathered = emptySide.size() - onSide(emptySide, middle, false).size();
+        const std::vector<float> belowMiddle = onSide(emptySide, middle, false);
+        const float emptyScatter = robustSpread(belowMiddle);
+        const size_t gathered = emptySide.size() - belowMiddle.size();
         // Where white stones were learnt, the empty points stay the lower hump: the shadows and
         // black stones' tops on the empty side are no white stones.
         const bool emptyStays = !whitesLearnt || both.low >= calibration.emptyLightCentre - options.leastWhiteLead;
