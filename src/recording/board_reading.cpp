@@ -406,14 +406,14 @@ float woodLevel(const std::array<WoodSample, kWoodSamples>& wood, const std::arr
         }
         return black;
     };
-    if (collect(kReach, false) >= kCrowd) {
-        for (int reach = kReach; reach <= kFurthestReach; ++reach) {
-            collect(reach, true);
-            if (around.size() >= kEnoughOpen) return median(around);
-        }
-        collect(kReach, false);
+    const int besideBlacks = collect(kReach, false);
+    const float overAll = around.empty() ? 0.0f : median(around);
+    if (besideBlacks < kCrowd) return overAll;
+    for (int reach = kReach; reach <= kFurthestReach; ++reach) {
+        collect(reach, true);
+        if (around.size() >= kEnoughOpen) return median(around);
     }
-    return around.empty() ? 0.0f : median(around);
+    return overAll;
 }
 
 // The square centres that the stones beside them hide. A stone's edge, its shadow or, seen
@@ -451,9 +451,10 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeat
         const std::optional<float> along = medianDepthAlong(features, firstRead, k);
         return along && crossDepth[k] < options.crossHidden * *along;
     };
-    const auto whiteSuspect = [&](size_t k) {
-        return lightRatio[k] >= whiteFrom || (lightRatio[k] >= blackBelow && hidesItsLines(k));
-    };
+    std::array<bool, kIntersections> whiteSuspect{};
+    for (size_t k = 0; k < kIntersections; ++k) {
+        whiteSuspect[k] = lightRatio[k] >= whiteFrom || (lightRatio[k] >= blackBelow && hidesItsLines(k));
+    }
     // Under a tinted lamp the white stones stand less out of the wood; a sliver of one moves
     // a centre by as much less. The change that hides a centre lighter is at most half of
     // what the white stones stand out by.
@@ -471,7 +472,7 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeat
             for (int r = std::max(row - 1, 0); r <= std::min(row, kBoardLines - 1); ++r) {
                 for (int c = std::max(col - 1, 0); c <= std::min(col, kBoardLines - 1); ++c) {
                     const size_t k = static_cast<size_t>(r * kBoardLines + c);
-                    besideWhite[i] = besideWhite[i] || whiteSuspect(k);
+                    besideWhite[i] = besideWhite[i] || whiteSuspect[k];
                     besideBlack[i] = besideBlack[i] || lightRatio[k] < blackBelow;
                 }
             }
