@@ -196,12 +196,14 @@ ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenS
         if (found) return *found;
     }
     ChangeExplanation plain = explainOrders(before, toMove, seen, context, mine, theirs, vanished);
-    // As many moves seen of each side, and a stone gone that they do not take: the side to
-    // move took a ko back where the stone the ko took from it is still remembered, so its
-    // retaking stone reads as that one lying there.
-    if (!explained(plain) && vanished && mine.size() == theirs.size()) {
+    // A stone gone that the moves seen do not take: a side took a ko back where the stone the
+    // ko took from it is still remembered, so its retaking stone reads as that one lying
+    // there. That side is a move short: the side to move when as many moves of each side are
+    // seen, the other side when the side to move has one more.
+    if (!explained(plain) && vanished && (mine.size() == theirs.size() || mine.size() == theirs.size() + 1)) {
+        const Stone retaking = mine.size() == theirs.size() ? toMove : opponentOf(toMove);
         const std::optional<ChangeExplanation> found =
-            withHiddenMove(before, toMove, seen, context, mine, theirs, vanished, toMove);
+            withHiddenMove(before, toMove, seen, context, mine, theirs, vanished, retaking);
         if (found) return *found;
     }
     return plain;
