@@ -159,7 +159,14 @@ public:
 
     std::vector<FollowedPhoto> run() {
         std::vector<FollowedPhoto> out(photos_.size());
-        for (size_t i = 0; i < photos_.size(); ++i) out[i] = follow(i);
+        for (size_t i = 0; i < photos_.size(); ++i) {
+            out[i] = follow(i);
+            const PhotoDecision decision = out[i].decision;
+            if (decision == PhotoDecision::Transient || decision == PhotoDecision::Unexplained) passedOver_.push_back(i);
+            if (decision == PhotoDecision::Start || decision == PhotoDecision::NewPosition || decision == PhotoDecision::Repeat) {
+                passedOver_.clear();
+            }
+        }
         return out;
     }
 
@@ -345,11 +352,34 @@ private:
         }
     }
 
+    // Whether a photograph passed over since the last one that fitted the record showed a
+    // later move of the change plainly where an earlier one, still on the board after it, read
+    // plainly empty: the moves came in another order, or a move between them was missed.
+    bool orderContradicted(const ChangeExplanation& change) const {
+        for (size_t k : passedOver_) {
+            const BoardReading& seen = at(k).reading;
+            auto plainly = [&](int p, Stone stone) {
+                const size_t q = static_cast<size_t>(p);
+                return !context_.ignored[q] && !seen.doubtful[q] && seen.stones[q] == stone;
+            };
+            for (size_t later = 1; later < change.moves.size(); ++later) {
+                const Stone colour = later % 2 == 0 ? toMove_ : opponentOf(toMove_);
+                if (!plainly(change.moves[later], colour)) continue;
+                for (size_t earlier = 0; earlier < later; ++earlier) {
+                    const int p = change.moves[earlier];
+                    if (change.after.at(p) != Stone::Empty && plainly(p, Stone::Empty)) return true;
+                }
+            }
+        }
+        return false;
+    }
+
     FollowedPhoto newPosition(const ChangeExplanation& change, const BoardReading& reading, std::string review) {
         FollowedPhoto out;
         out.decision = PhotoDecision::NewPosition;
         out.moves = change.moves;
         if (review.empty() && change.verdict == ChangeVerdict::Ambiguous) review = change.reason;
+        if (review.empty() && orderContradicted(change)) review = kReasonSeveral;
         if (review.empty() && std::any_of(change.moves.begin(), change.moves.end(),
                                           [&](int p) { return reading.doubtful[static_cast<size_t>(p)]; })) {
             review = kReasonDoubtful;
@@ -590,6 +620,7 @@ private:
     ChangeContext context_;
     std::array<int, kIntersections> lateAge_{};
     std::array<bool, kIntersections> doubtfulBefore_{};  // in the last photograph that fitted the record
+    std::vector<size_t> passedOver_;  // photographs left out as passing or unexplained since then
 };
 
 }  // namespace

@@ -203,6 +203,29 @@ TEST(GameFollowerTest, AStoneLeftOutAfterAMoveNoPhotographShowedComesBack) {
     EXPECT_EQ(followed[8].decision, PhotoDecision::Repeat);
 }
 
+// A white move that no photograph shows, and the black stone played next seen alone: when the
+// next white stone shows with it, the rules give white's then black's, which that photograph
+// contradicts. The white move recorded may be the one missed: the change is looked at.
+TEST(GameFollowerTest, MovesInAnOrderAPhotographPassedOverContradictsAreLookedAt) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
+        third{point(3, 15), Stone::Black}, next{point(9, 9), Stone::Black}, reply{point(15, 3), Stone::White};
+    const std::vector<std::pair<int, Stone>> before = {first, second, third}, after = {first, second, third, next, reply};
+    std::vector<PhotoObservation> photos = {photoOf({}), photoOf({first}), photoOf({first, second}), photoOf(before),
+                                            photoOf({first, second, third, next}), photoOf(after), photoOf(after)};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    EXPECT_EQ(followed[4].decision, PhotoDecision::Transient);
+    ASSERT_EQ(followed[5].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[5].moves, (std::vector<int>{reply.first, next.first}));
+    EXPECT_EQ(followed[5].review, kReasonSeveral);
+    EXPECT_EQ(followed[6].decision, PhotoDecision::Repeat);
+
+    // Both stones first seen together: nothing contradicts the order.
+    photos.erase(photos.begin() + 4);
+    const std::vector<FollowedPhoto> together = followGame(photos, FollowStart(), RecordingOptions());
+    ASSERT_EQ(together[4].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(together[4].review, "");
+}
+
 // Seen from beside, a white stone on the far edge may read doubtfully empty photograph after
 // photograph; the record keeps it. A stone read doubtfully where the next move is played then
 // still counts: trusting every doubtful point at once would have that white stone vanish with
