@@ -158,8 +158,10 @@ public:
     }
 
     std::vector<FollowedPhoto> run() {
-        std::vector<FollowedPhoto> out(photos_.size());
+        std::vector<FollowedPhoto>& out = followed_;
+        out.assign(photos_.size(), FollowedPhoto());
         for (size_t i = 0; i < photos_.size(); ++i) {
+            current_ = i;
             out[i] = follow(i);
             const PhotoDecision decision = out[i].decision;
             if (decision == PhotoDecision::Transient || decision == PhotoDecision::Unexplained) passedOver_.push_back(i);
@@ -385,8 +387,52 @@ private:
             review = kReasonDoubtful;
         }
         out.review = review;
+        rememberDoubtfulLast(change, reading);
         accept(change);
         doubtfulBefore_ = reading.doubtful;
+        return out;
+    }
+
+    // The record before the last move of a change about to be accepted, when that move's stone
+    // read doubtfully; nothing otherwise.
+    void rememberDoubtfulLast(const ChangeExplanation& change, const BoardReading& reading) {
+        doubtfulLast_.reset();
+        if (change.moves.empty() || !reading.doubtful[static_cast<size_t>(change.moves.back())]) return;
+        DoubtfulLast last{current_, *position_, toMove_, context_};
+        for (size_t k = 0; k + 1 < change.moves.size(); ++k) {
+            const std::optional<PlayedMove> move = playLegal(last.before, last.colour, change.moves[k]);
+            if (!move) return;
+            last.before = move->after;
+            last.colour = opponentOf(last.colour);
+        }
+        doubtfulLast_ = last;
+    }
+
+    // A change no legal sequence explains that follows, with the next photographs, from the
+    // record without its last move, whose stone read doubtfully: that stone was misread where
+    // none was played, and the record's turn went round with it. The move is taken back and the
+    // change followed, said with review.
+    std::optional<FollowedPhoto> withDoubtfulMoveTakenBack(size_t i, const BoardReading& reading) {
+        if (!doubtfulLast_) return std::nullopt;
+        const GoBoard record = *position_;
+        const Stone turn = toMove_;
+        const ChangeContext context = context_;
+        const DoubtfulLast last = *doubtfulLast_;
+        position_ = last.before;
+        toMove_ = last.colour;
+        context_ = last.context;
+        const ChangeExplanation change = explainWith(toMove_, reading);
+        if ((change.verdict != ChangeVerdict::Explained && change.verdict != ChangeVerdict::Ambiguous) || !confirmed(i, change)) {
+            position_ = record;
+            toMove_ = turn;
+            context_ = context;
+            return std::nullopt;
+        }
+        FollowedPhoto& misread = followed_[last.photo];
+        misread.moves.pop_back();
+        if (misread.moves.empty()) misread.decision = PhotoDecision::Transient;
+        FollowedPhoto out = newPosition(change, reading, kReasonDoubtful);
+        ageLateRemovals(reading);
         return out;
     }
 
@@ -480,6 +526,7 @@ private:
             out.decision = PhotoDecision::Transient;
             return out;
         }
+        if (std::optional<FollowedPhoto> retaken = withDoubtfulMoveTakenBack(i, reading)) return *retaken;
         if (change.reason == kReasonTooMany && jumpStays(i)) {
             // Photographs were missed, or the camera was off for a while: the game goes on
             // from the position shown, and the user is told.
@@ -502,6 +549,7 @@ private:
         context_.maxMoves = options_.maxMovesBetweenPhotos;
         lateAge_ = {};
         doubtfulBefore_ = reading.doubtful;
+        doubtfulLast_.reset();
         // Stones of both colours: the game is followed from its middle, and whose turn it
         // is shows only in the first move seen. Until then the counts give a guess.
         if (midGame) {
@@ -621,6 +669,17 @@ private:
     std::array<int, kIntersections> lateAge_{};
     std::array<bool, kIntersections> doubtfulBefore_{};  // in the last photograph that fitted the record
     std::vector<size_t> passedOver_;  // photographs left out as passing or unexplained since then
+
+    // The record before the last move accepted, whose stone read doubtfully.
+    struct DoubtfulLast {
+        size_t photo = 0;  // where the move was accepted
+        GoBoard before;
+        Stone colour = Stone::Black;  // the move's, to play from before
+        ChangeContext context;
+    };
+    std::optional<DoubtfulLast> doubtfulLast_;
+    std::vector<FollowedPhoto> followed_;
+    size_t current_ = 0;  // the photograph being followed
 };
 
 }  // namespace

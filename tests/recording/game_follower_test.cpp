@@ -226,6 +226,30 @@ TEST(GameFollowerTest, MovesInAnOrderAPhotographPassedOverContradictsAreLookedAt
     EXPECT_EQ(together[4].review, "");
 }
 
+// A black stone misread doubtfully beside white's move is recorded as black's reply; black's
+// next stone then makes a change the rules cannot explain, for the turn went round with the
+// misread one. From the record without it the change follows: it is taken back and the game
+// goes on, with a look.
+TEST(GameFollowerTest, ADoubtfulStoneThatTurnedTheRecordRoundIsTakenBack) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
+        third{point(3, 15), Stone::Black}, reply{point(15, 3), Stone::White}, misread{point(18, 9), Stone::Black},
+        next{point(9, 9), Stone::Black};
+    PhotoObservation withMisread = photoOf({first, second, third, reply, misread});
+    withMisread.reading.doubtful[static_cast<size_t>(misread.first)] = true;
+    PhotoObservation nextPlayed = withMisread;
+    nextPlayed.reading.stones[static_cast<size_t>(next.first)] = next.second;
+    const std::vector<PhotoObservation> photos = {photoOf({}), photoOf({first}), photoOf({first, second}),
+                                                  photoOf({first, second, third}), withMisread, withMisread,
+                                                  nextPlayed, nextPlayed};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    ASSERT_EQ(followed[4].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[4].moves, std::vector<int>{reply.first});
+    ASSERT_EQ(followed[6].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[6].moves, std::vector<int>{next.first});
+    EXPECT_EQ(followed[6].review, kReasonDoubtful);
+    EXPECT_EQ(followed[7].decision, PhotoDecision::Repeat);
+}
+
 // Seen from beside, a white stone on the far edge may read doubtfully empty photograph after
 // photograph; the record keeps it. A stone read doubtfully where the next move is played then
 // still counts: trusting every doubtful point at once would have that white stone vanish with
