@@ -1,6 +1,7 @@
 #include "detection/line_board.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -49,6 +50,22 @@ double cornersMove(const std::array<cv::Point2f, 4>& from, const std::array<cv::
         largest = std::max(largest, cv::norm(to[k] - from[k]) / (side / 18.0));
     }
     return largest;
+}
+
+bool onLinesOf(const std::array<cv::Point2f, 4>& corners, const std::array<cv::Point2f, 4>& found) {
+    constexpr float kLast = 18.0f;
+    constexpr double kOffLine = 0.2;  // spacings a corner may lie off a crossing
+    const std::vector<cv::Point2f> grid = {{0, kLast}, {0, 0}, {kLast, 0}, {kLast, kLast}};
+    const cv::Mat toGrid = cv::getPerspectiveTransform(std::vector<cv::Point2f>(corners.begin(), corners.end()), grid);
+    std::vector<cv::Point2f> onGrid;
+    cv::perspectiveTransform(std::vector<cv::Point2f>(found.begin(), found.end()), onGrid, toGrid);
+    bool shifted = false;
+    for (size_t k = 0; k < onGrid.size(); ++k) {
+        const cv::Point2f crossing(std::round(onGrid[k].x), std::round(onGrid[k].y));
+        if (std::abs(onGrid[k].x - crossing.x) > kOffLine || std::abs(onGrid[k].y - crossing.y) > kOffLine) return false;
+        shifted = shifted || crossing != grid[k];
+    }
+    return shifted;
 }
 
 bool boardsOverlap(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {

@@ -50,7 +50,10 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
         const std::array<cv::Point2f, 4> corners = inRoundOf(found->corners, ipp.corners);
         // Found where it was: the grid was hidden, not moved. Found wholly apart from where it
         // was: the next table's board, its lines clearer than this crowded one's.
-        if (cornersMove(ipp.corners, corners) < minMove_ || !boardsOverlap(ipp.corners, corners)) return std::nullopt;
+        // Found on the lines it was on, a line or more off: stones over its edge, no move.
+        if (cornersMove(ipp.corners, corners) < minMove_ || !boardsOverlap(ipp.corners, corners) || onLinesOf(ipp.corners, corners)) {
+            return std::nullopt;
+        }
         IppParams moved = withCorners(ipp, corners);
         if (!liesClearlyBetter(fit, fitOnLine(line, moved), watch_.options())) return std::nullopt;
         moves_.push_back({from, std::move(moved), {}});

@@ -43,5 +43,20 @@ TEST(LineBoardTest, AKnockedBoardOverlapsWhereItWasButTheNextTablesDoesNot) {
     EXPECT_FALSE(boardsOverlap(ipp, beside));
 }
 
+// Late in a game from beside, stones over the near edge may let the finder put the grid a
+// line further on: its corners lie on the board's crossings, one line down. A camera nudged
+// puts them between crossings.
+TEST(LineBoardTest, TheSameBoardFoundALineOffLiesOnItsLines) {
+    const std::array<cv::Point2f, 4> ipp = {cv::Point2f(159, 679), cv::Point2f(282, 183), cv::Point2f(761, 162),
+                                            cv::Point2f(926, 645)};
+    const std::array<cv::Point2f, 4> lineDown = {cv::Point2f(148, 725), cv::Point2f(277, 201), cv::Point2f(767, 179),
+                                                 cv::Point2f(942, 689)};
+    std::array<cv::Point2f, 4> nudged = ipp;
+    for (cv::Point2f& corner : nudged) corner += cv::Point2f(12, 9);
+    EXPECT_TRUE(onLinesOf(ipp, lineDown));
+    EXPECT_FALSE(onLinesOf(ipp, nudged));
+    EXPECT_FALSE(onLinesOf(ipp, ipp));
+}
+
 }  // namespace
 }  // namespace kivo
