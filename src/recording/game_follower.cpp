@@ -115,9 +115,10 @@ std::vector<int> woodDeviations(const Wood& wood, const Wood& ref, const Recordi
 }
 
 // The wood samples at the corners of intersections where a stone now stands on what was
-// empty, when no more than two did: a stone set changes the wood right beside it (its edge,
-// or its top leaning over a square's centre when seen from the side), which is no hand. A
-// hand or fingertips hide stones, or look like many; nothing is excused then.
+// empty, or where one of the other colour stood (a stone taken and the point played again),
+// when no more than two did: a stone set changes the wood right beside it (its edge, or its
+// top leaning over a square's centre when seen from the side), which is no hand. A hand or
+// fingertips hide stones, or look like many; nothing is excused then.
 using WoodMask = std::array<bool, kWoodSamples>;
 
 // Marks the four wood samples at the corners of intersection point.
@@ -134,7 +135,7 @@ WoodMask besideNewStones(const SeenStones& before, const SeenStones& after) {
     WoodMask beside{};
     int placed = 0;
     for (int p = 0; p < kIntersections; ++p) {
-        if (before[static_cast<size_t>(p)] != Stone::Empty || after[static_cast<size_t>(p)] == Stone::Empty) continue;
+        if (after[static_cast<size_t>(p)] == Stone::Empty || after[static_cast<size_t>(p)] == before[static_cast<size_t>(p)]) continue;
         if (++placed > kMostStones) return WoodMask{};
         markCorners(beside, p);
     }

@@ -136,6 +136,36 @@ TEST(GameFollowerTest, AJumpThatStaysIsFollowedFromTheNewPosition) {
     EXPECT_EQ(handOver[4].decision, PhotoDecision::Repeat);
 }
 
+// A white stone taken but still seen on its point, and black playing there: from beside, the
+// black top leans over other wood than the white one did. That is the move, not a hand, even
+// when a hand follows at once.
+TEST(GameFollowerTest, WoodBesideAStoneOfTheOtherColourOnAPointPlayedAgainIsNoHand) {
+    const std::vector<std::pair<int, Stone>> around = {
+        {point(2, 3), Stone::Black}, {point(4, 3), Stone::Black}, {point(3, 2), Stone::Black}, {point(10, 10), Stone::White}};
+    const std::pair<int, Stone> taken{point(3, 3), Stone::White}, taking{point(3, 4), Stone::Black},
+        elsewhere{point(15, 15), Stone::White}, again{point(3, 3), Stone::Black};
+    std::vector<std::pair<int, Stone>> before = around, lateSeen = around, played = around;
+    before.push_back(taken);
+    lateSeen.insert(lateSeen.end(), {taken, taking, elsewhere});
+    played.insert(played.end(), {again, taking, elsewhere});
+    const std::vector<std::pair<std::pair<int, int>, float>> blackTop = {
+        {{3, 3}, 90.0f}, {{3, 4}, 90.0f}, {{4, 3}, 90.0f}, {{4, 4}, 90.0f}};
+    std::vector<std::pair<std::pair<int, int>, float>> hand;
+    for (int r = 1; r < 9; ++r) {
+        for (int c = 1; c < 9; ++c) hand.push_back({{r, c}, 60.0f});
+    }
+    std::vector<std::pair<int, Stone>> takingSeen = before;
+    takingSeen.push_back(taking);
+    const std::vector<PhotoObservation> photos = {photoOf(before), photoOf(takingSeen), photoOf(lateSeen),
+                                                  photoOf(played, blackTop), photoOf(played, hand), photoOf(played, blackTop)};
+    FollowStart start;
+    start.toMove = Stone::Black;
+    const std::vector<FollowedPhoto> followed = followGame(photos, start, RecordingOptions());
+    ASSERT_EQ(followed[3].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[3].moves, std::vector<int>{again.first});
+    EXPECT_EQ(followed[4].decision, PhotoDecision::Intrusion);
+}
+
 // A stone read doubtfully and taken for empty, then read plainly with the next move: it was
 // there, not a second move of one colour.
 TEST(GameFollowerTest, AStoneMisreadBeforeJoinsThePosition) {
