@@ -98,8 +98,21 @@ GridFit gridFit(const cv::Mat& board) {
     return fit;
 }
 
+bool CameraWatch::offTheLines(double alignment) const {
+    constexpr size_t kFewest = 4;      // photographs on the lines to tell their alignment by
+    constexpr double kLeastDrop = 0.6;  // of their median, a photograph off the lines falls below
+    if (alignment >= options_.misaligned) return false;
+    if (aligned_.size() < kFewest) return true;
+    std::vector<double> sorted(aligned_.begin(), aligned_.end());
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    return alignment < kLeastDrop * sorted[sorted.size() / 2];
+}
+
 void CameraWatch::observe(int line, double alignment) {
-    if (alignment >= options_.misaligned) {
+    constexpr size_t kRemembered = 8;
+    if (!offTheLines(alignment)) {
+        aligned_.push_back(alignment);
+        if (aligned_.size() > kRemembered) aligned_.pop_front();
         runStart_ = -1;
         runLength_ = 0;
         return;
@@ -121,6 +134,11 @@ std::optional<int> CameraWatch::offGridSince() const {
 void CameraWatch::restart() {
     runStart_ = -1;
     runLength_ = 0;
+}
+
+void CameraWatch::newGrid() {
+    restart();
+    aligned_.clear();
 }
 
 }  // namespace kivo

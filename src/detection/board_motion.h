@@ -3,6 +3,7 @@
 // photograph, which a hand over the board or a stone knocked aside does not cause.
 #pragma once
 
+#include <deque>
 #include <optional>
 
 #include <opencv2/core.hpp>
@@ -37,19 +38,28 @@ public:
     explicit CameraWatch(const CameraWatchOptions& options = {}) : options_(options) {}
 
     // The alignment of the photograph on line, in list order; unreadable ones are skipped.
+    // Below misaligned it is off the lines, unless the photographs on them lately aligned
+    // little too and it fell by less than a share of theirs: late in a game seen from beside,
+    // the stones hide more of the lines photograph after photograph, while a moved board
+    // leaves the lines at once.
     void observe(int line, double alignment);
     // The first line of the run of misaligned photographs once it has lasted long enough.
     std::optional<int> movedAt() const;
     // The first line of the run of misaligned photographs going on now, however short.
     std::optional<int> offGridSince() const;
-    // A new stretch: the IPP changed.
+    // The run of misaligned photographs starts again.
     void restart();
+    // A new stretch: the IPP changed, and what the photographs on its lines aligned with.
+    void newGrid();
     const CameraWatchOptions& options() const { return options_; }
 
 private:
     CameraWatchOptions options_;
+    bool offTheLines(double alignment) const;
+
     int runStart_ = -1;
     int runLength_ = 0;
+    std::deque<double> aligned_;  // the last photographs on the lines
 };
 
 }  // namespace kivo

@@ -31,7 +31,7 @@ bool liesClearlyBetter(const GridFit& before, const GridFit& now, const CameraWa
 void CameraFollower::newStretch() {
     current_ = nullptr;
     lost_ = false;
-    watch_.restart();
+    watch_.newGrid();
 }
 
 std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const IppParams& ipp) {
@@ -56,6 +56,7 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
         }
         IppParams moved = withCorners(ipp, corners);
         if (!liesClearlyBetter(fit, fitOnLine(line, moved), watch_.options())) return std::nullopt;
+        watch_.newGrid();
         moves_.push_back({from, std::move(moved), {}});
         current_ = &moves_.back();
         lost_ = false;

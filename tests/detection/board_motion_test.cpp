@@ -70,6 +70,10 @@ TEST(CameraWatchTest, MovedOnlyAfterARunOfMisalignedPhotographs) {
         {{0.9, 0.1, 0.1, 0.9, 0.1}, std::nullopt},  // a hand for two photographs
         {{0.9, 0.1, 0.0, -0.2}, 11},
         {{0.1, 0.1, 0.9, 0.1, 0.1, 0.1, 0.1}, 13},
+        // Late in a game seen from beside, the stones hide more of the lines photograph after
+        // photograph; a moved board leaves them at once.
+        {{0.33, 0.32, 0.3, 0.29, 0.27, 0.24, 0.23, 0.22, 0.22}, std::nullopt},
+        {{0.33, 0.32, 0.3, 0.29, 0.05, 0.02, 0.0}, 14},
     };
     for (const Case& c : cases) {
         CameraWatch watch;
