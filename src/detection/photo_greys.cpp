@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace kivo {
@@ -65,7 +66,13 @@ cv::Mat lightnessOf(const cv::Mat& photo) {
                 return static_cast<float>(weight * std::min(kMostWeighedUp, most / brightest[static_cast<size_t>(channel)]));
             };
             const cv::Matx13f weights(weighedUp(0, 0.114), weighedUp(1, 0.587), weighedUp(2, 0.299));
-            cv::transform(photo, grey, weights);
+            // Row by row, shared among the threads there are: a weighed sum is many times the
+            // cost of the usual grey on a large photograph.
+            grey.create(photo.size(), CV_8UC1);
+            cv::parallel_for_(cv::Range(0, photo.rows), [&](const cv::Range& rows) {
+                cv::Mat band = grey.rowRange(rows.start, rows.end);
+                cv::transform(photo.rowRange(rows.start, rows.end), band, weights);
+            });
         }
     } else {
         grey = photo;
