@@ -410,9 +410,9 @@ private:
     }
 
     // A change no legal sequence explains that follows, with the next photographs, from the
-    // record without its last move, whose stone read doubtfully: that stone was misread where
-    // none was played, and the record's turn went round with it. The move is taken back and the
-    // change followed, said with review.
+    // record without its last move, whose stone read doubtfully, or that shows that record
+    // itself: that stone was misread where none was played, and the record's turn went round
+    // with it. The move is taken back and the change followed, said with review.
     std::optional<FollowedPhoto> withDoubtfulMoveTakenBack(size_t i, const BoardReading& reading) {
         if (!doubtfulLast_) return std::nullopt;
         const GoBoard record = *position_;
@@ -423,7 +423,11 @@ private:
         toMove_ = last.colour;
         context_ = last.context;
         const ChangeExplanation change = explainWith(toMove_, reading);
-        if ((change.verdict != ChangeVerdict::Explained && change.verdict != ChangeVerdict::Ambiguous) || !confirmed(i, change)) {
+        // The photograph shows the record without it, and so does the next one; or a change
+        // from there that the next ones keep.
+        const bool same = change.verdict == ChangeVerdict::Same;
+        const bool explained = change.verdict == ChangeVerdict::Explained || change.verdict == ChangeVerdict::Ambiguous;
+        if (same ? !passes(i) : !explained || !confirmed(i, change)) {
             position_ = record;
             toMove_ = turn;
             context_ = context;
@@ -432,6 +436,15 @@ private:
         FollowedPhoto& misread = followed_[last.photo];
         misread.moves.pop_back();
         if (misread.moves.empty()) misread.decision = PhotoDecision::Transient;
+        if (same) {
+            doubtfulLast_.reset();
+            FollowedPhoto out;
+            out.decision = PhotoDecision::Repeat;
+            out.review = kReasonDoubtful;
+            doubtfulBefore_ = reading.doubtful;
+            ageLateRemovals(reading);
+            return out;
+        }
         FollowedPhoto out = newPosition(change, reading, kReasonDoubtful);
         ageLateRemovals(reading);
         return out;

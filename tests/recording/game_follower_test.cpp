@@ -278,6 +278,20 @@ TEST(GameFollowerTest, ADoubtfulStoneThatTurnedTheRecordRoundIsTakenBack) {
     EXPECT_EQ(followed[6].moves, std::vector<int>{next.first});
     EXPECT_EQ(followed[6].review, kReasonDoubtful);
     EXPECT_EQ(followed[7].decision, PhotoDecision::Repeat);
+
+    // The misread stone gone again before black's next move: the record without it is shown.
+    const PhotoObservation misreadGone = photoOf({first, second, third, reply});
+    PhotoObservation nextAfterIt = misreadGone;
+    nextAfterIt.reading.stones[static_cast<size_t>(next.first)] = next.second;
+    const std::vector<PhotoObservation> gone = {photoOf({}), photoOf({first}), photoOf({first, second}),
+                                                photoOf({first, second, third}), withMisread, withMisread,
+                                                misreadGone, misreadGone, nextAfterIt, nextAfterIt};
+    const std::vector<FollowedPhoto> followedGone = followGame(gone, FollowStart(), RecordingOptions());
+    EXPECT_EQ(followedGone[4].moves, std::vector<int>{reply.first});
+    EXPECT_EQ(followedGone[6].decision, PhotoDecision::Repeat);
+    EXPECT_EQ(followedGone[6].review, kReasonDoubtful);
+    ASSERT_EQ(followedGone[8].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followedGone[8].moves, std::vector<int>{next.first});
 }
 
 // Seen from beside, a white stone on the far edge may read doubtfully empty photograph after
