@@ -54,9 +54,9 @@ public:
     const CameraWatchOptions& options() const { return options_; }
 
 private:
-    CameraWatchOptions options_;
     bool offTheLines(double alignment) const;
 
+    CameraWatchOptions options_;
     int runStart_ = -1;
     int runLength_ = 0;
     std::deque<double> aligned_;  // the last photographs on the lines
