@@ -51,7 +51,8 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
         // Found where it was: the grid was hidden, not moved. Found wholly apart from where it
         // was: the next table's board, its lines clearer than this crowded one's.
         // Found on the lines it was on, a line or more off: stones over its edge, no move.
-        if (cornersMove(ipp.corners, corners) < minMove_ || !boardsOverlap(ipp.corners, corners) || onLinesOf(ipp.corners, corners)) {
+        if (cornersMove(ipp.corners, corners) < minMove_ || !boardsOverlap(ipp.corners, corners) ||
+            onLinesOf(ipp.corners, corners)) {
             return std::nullopt;
         }
         IppParams moved = withCorners(ipp, corners);

@@ -135,7 +135,8 @@ WoodMask besideNewStones(const SeenStones& before, const SeenStones& after) {
     WoodMask beside{};
     int placed = 0;
     for (int p = 0; p < kIntersections; ++p) {
-        if (after[static_cast<size_t>(p)] == Stone::Empty || after[static_cast<size_t>(p)] == before[static_cast<size_t>(p)]) continue;
+        const Stone now = after[static_cast<size_t>(p)];
+        if (now == Stone::Empty || now == before[static_cast<size_t>(p)]) continue;
         if (++placed > kMostStones) return WoodMask{};
         markCorners(beside, p);
     }
@@ -165,8 +166,10 @@ public:
             current_ = i;
             out[i] = follow(i);
             const PhotoDecision decision = out[i].decision;
-            if (decision == PhotoDecision::Transient || decision == PhotoDecision::Unexplained) passedOver_.push_back(i);
-            if (decision == PhotoDecision::Start || decision == PhotoDecision::NewPosition || decision == PhotoDecision::Repeat) {
+            if (decision == PhotoDecision::Transient || decision == PhotoDecision::Unexplained) {
+                passedOver_.push_back(i);
+            } else if (decision == PhotoDecision::Start || decision == PhotoDecision::NewPosition ||
+                       decision == PhotoDecision::Repeat) {
                 passedOver_.clear();
             }
         }

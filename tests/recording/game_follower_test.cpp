@@ -140,8 +140,8 @@ TEST(GameFollowerTest, AJumpThatStaysIsFollowedFromTheNewPosition) {
 // black top leans over other wood than the white one did. That is the move, not a hand, even
 // when a hand follows at once.
 TEST(GameFollowerTest, WoodBesideAStoneOfTheOtherColourOnAPointPlayedAgainIsNoHand) {
-    const std::vector<std::pair<int, Stone>> around = {
-        {point(2, 3), Stone::Black}, {point(4, 3), Stone::Black}, {point(3, 2), Stone::Black}, {point(10, 10), Stone::White}};
+    const std::vector<std::pair<int, Stone>> around = {{point(2, 3), Stone::Black}, {point(4, 3), Stone::Black},
+                                                       {point(3, 2), Stone::Black}, {point(10, 10), Stone::White}};
     const std::pair<int, Stone> taken{point(3, 3), Stone::White}, taking{point(3, 4), Stone::Black},
         elsewhere{point(15, 15), Stone::White}, again{point(3, 3), Stone::Black};
     std::vector<std::pair<int, Stone>> before = around, lateSeen = around, played = around;
@@ -156,8 +156,10 @@ TEST(GameFollowerTest, WoodBesideAStoneOfTheOtherColourOnAPointPlayedAgainIsNoHa
     }
     std::vector<std::pair<int, Stone>> takingSeen = before;
     takingSeen.push_back(taking);
-    const std::vector<PhotoObservation> photos = {photoOf(before), photoOf(takingSeen), photoOf(lateSeen),
-                                                  photoOf(played, blackTop), photoOf(played, hand), photoOf(played, blackTop)};
+    const std::vector<PhotoObservation> photos = {
+        photoOf(before), photoOf(takingSeen), photoOf(lateSeen), photoOf(played, blackTop), photoOf(played, hand),
+        photoOf(played, blackTop),
+    };
     FollowStart start;
     start.toMove = Stone::Black;
     const std::vector<FollowedPhoto> followed = followGame(photos, start, RecordingOptions());
@@ -239,7 +241,8 @@ TEST(GameFollowerTest, AStoneLeftOutAfterAMoveNoPhotographShowedComesBack) {
 TEST(GameFollowerTest, MovesInAnOrderAPhotographPassedOverContradictsAreLookedAt) {
     const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
         third{point(3, 15), Stone::Black}, next{point(9, 9), Stone::Black}, reply{point(15, 3), Stone::White};
-    const std::vector<std::pair<int, Stone>> before = {first, second, third}, after = {first, second, third, next, reply};
+    const std::vector<std::pair<int, Stone>> before = {first, second, third};
+    const std::vector<std::pair<int, Stone>> after = {first, second, third, next, reply};
     std::vector<PhotoObservation> photos = {photoOf({}), photoOf({first}), photoOf({first, second}), photoOf(before),
                                             photoOf({first, second, third, next}), photoOf(after), photoOf(after)};
     const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());

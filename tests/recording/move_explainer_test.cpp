@@ -80,8 +80,8 @@ const Transition kTransitions[] = {
     // White plays elsewhere and black takes the ko back where the black stone white's ko took
     // is still remembered: black's retake reads as that stone, and white's ko stone is gone.
     {"KoTakenBackByTheOtherSideAfterAMoveElsewhere", {".XO", "XO.O", ".XO"},
-     {".XO", "X.XO", ".XO", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "................O"}, Stone::White,
-     ChangeVerdict::Explained, {at(18, 16), at(1, 2)}, nullptr, {at(1, 2)}},
+     {".XO", "X.XO", ".XO", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "................O"},
+     Stone::White, ChangeVerdict::Explained, {at(18, 16), at(1, 2)}, nullptr, {at(1, 2)}},
     // A stone no photograph showed, taken at once: a black move missed elsewhere, or misread,
     // would show the same, so the change is looked at.
     {"HiddenStoneCapturedAtOnce", {"..O", ".O"}, {"O.O", ".O"}, Stone::Black, ChangeVerdict::Ambiguous,
