@@ -130,13 +130,16 @@ void markCorners(WoodMask& mask, int point) {
     }
 }
 
-WoodMask besideNewStones(const SeenStones& before, const SeenStones& after) {
+// A stone the record holds already (record, when given) that before read wrongly was not set
+// since: it neither counts nor changed the wood.
+WoodMask besideNewStones(const SeenStones& before, const SeenStones& after, const SeenStones* record = nullptr) {
     constexpr int kMostStones = 2;
     WoodMask beside{};
     int placed = 0;
     for (int p = 0; p < kIntersections; ++p) {
         const Stone now = after[static_cast<size_t>(p)];
         if (now == Stone::Empty || now == before[static_cast<size_t>(p)]) continue;
+        if (record && (*record)[static_cast<size_t>(p)] == now) continue;
         if (++placed > kMostStones) return WoodMask{};
         markCorners(beside, p);
     }
@@ -480,7 +483,10 @@ private:
             }
         } else {
             std::vector<int> deviating = woodDeviations(wood, *woodRef_, options_);
-            if (woodRefStones_) deviating = without(deviating, besideNewStones(*woodRefStones_, at(i).reading.stones));
+            if (woodRefStones_) {
+                const SeenStones* record = position_ ? &position_->points : nullptr;
+                deviating = without(deviating, besideNewStones(*woodRefStones_, at(i).reading.stones, record));
+            }
             if (!deviating.empty()) deviating = without(deviating, besideCaptures(at(i).reading));
             if (!deviating.empty() && !deviationStays(i, deviating)) return false;
         }

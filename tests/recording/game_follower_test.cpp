@@ -168,6 +168,29 @@ TEST(GameFollowerTest, WoodBesideAStoneOfTheOtherColourOnAPointPlayedAgainIsNoHa
     EXPECT_EQ(followed[4].decision, PhotoDecision::Intrusion);
 }
 
+// A stone of the record that one photograph misread as gone and the next reads again was not
+// set then: with the two stones played since, the wood beside them is the moves', not a hand's,
+// even when a hand follows at once.
+TEST(GameFollowerTest, AStoneOfTheRecordReadAgainIsNoStoneSet) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(3, 15), Stone::White},
+        third{point(10, 10), Stone::Black}, fourth{point(15, 4), Stone::White};
+    const std::vector<std::pair<std::pair<int, int>, float>> tops = {
+        {{10, 10}, 90.0f}, {{10, 11}, 90.0f}, {{15, 4}, 200.0f}, {{15, 5}, 200.0f}};
+    std::vector<std::pair<std::pair<int, int>, float>> hand;
+    for (int r = 8; r < 18; ++r) {
+        for (int c = 2; c < 13; ++c) hand.push_back({{r, c}, 60.0f});
+    }
+    const std::vector<std::pair<int, Stone>> played = {first, second, third, fourth};
+    const std::vector<PhotoObservation> photos = {
+        photoOf({}), photoOf({first}), photoOf({first, second}), photoOf({first}),
+        photoOf(played, tops), photoOf(played, hand), photoOf(played, tops),
+    };
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    ASSERT_EQ(followed[4].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[4].moves, (std::vector<int>{third.first, fourth.first}));
+    EXPECT_EQ(followed[5].decision, PhotoDecision::Intrusion);
+}
+
 // A stone read doubtfully and taken for empty, then read plainly with the next move: it was
 // there, not a second move of one colour.
 TEST(GameFollowerTest, AStoneMisreadBeforeJoinsThePosition) {
