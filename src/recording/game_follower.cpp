@@ -361,6 +361,16 @@ private:
         }
     }
 
+    // A photograph that shows the record as it stands.
+    FollowedPhoto repeated(const BoardReading& reading, const char* review) {
+        ageLateRemovals(reading);
+        doubtfulBefore_ = reading.doubtful;
+        FollowedPhoto out;
+        out.decision = PhotoDecision::Repeat;
+        out.review = review;
+        return out;
+    }
+
     // Whether a photograph passed over since the last one that fitted the record showed a
     // later move of the change plainly where an earlier one, still on the board after it, read
     // plainly empty: the moves came in another order, or a move between them was missed.
@@ -444,12 +454,7 @@ private:
         if (misread.moves.empty()) misread.decision = PhotoDecision::Transient;
         if (same) {
             doubtfulLast_.reset();
-            FollowedPhoto out;
-            out.decision = PhotoDecision::Repeat;
-            out.review = kReasonDoubtful;
-            doubtfulBefore_ = reading.doubtful;
-            ageLateRemovals(reading);
-            return out;
+            return repeated(reading, kReasonDoubtful);
         }
         FollowedPhoto out = newPosition(change, reading, kReasonDoubtful);
         ageLateRemovals(reading);
@@ -530,12 +535,7 @@ private:
                 change.reason = kReasonTurnUnknown;
             }
         }
-        if (change.verdict == ChangeVerdict::Same) {
-            ageLateRemovals(reading);
-            out.decision = PhotoDecision::Repeat;
-            doubtfulBefore_ = reading.doubtful;
-            return out;
-        }
+        if (change.verdict == ChangeVerdict::Same) return repeated(reading, "");
         if (change.verdict != ChangeVerdict::Unexplained) {
             if (!confirmed(i, change)) {
                 out.decision = PhotoDecision::Transient;
