@@ -16,6 +16,8 @@ using Wood = std::array<WoodSample, kWoodSamples>;
 constexpr Stone kColours[] = {Stone::Black, Stone::White};
 // The share of a lasting change of the wood that may drift from one photograph to the next.
 constexpr std::pair<size_t, size_t> kDriftedShare{1, 4};
+// The readable photographs after the first of a new view, at most, that may agree with its wood.
+constexpr int kWoodWitnesses = 3;
 
 // How much lighter wood is than ref overall: the median ratio of their samples.
 float lightGain(const Wood& wood, const Wood& ref) {
@@ -479,13 +481,18 @@ private:
     bool acceptWood(size_t i) {
         const Wood& wood = at(i).features.wood;
         if (!woodRef_) {
-            // A new view of the board: the wood of a photograph that the next one agrees with.
-            const std::optional<size_t> next = nextReadable(i);
-            if (next && !without(woodDeviations(at(*next).features.wood, wood, options_),
+            // A new view of the board: the wood of a photograph that one of the next few agrees
+            // with. Hands reach in just after the camera is knocked, and the next one alone
+            // would leave every photograph out until the hands have gone.
+            bool agreed = true;
+            std::optional<size_t> next = nextReadable(i);
+            for (int k = 0; next && k < kWoodWitnesses; ++k, next = nextReadable(*next)) {
+                agreed = without(woodDeviations(at(*next).features.wood, wood, options_),
                                  besideNewStones(at(i).reading.stones, at(*next).reading.stones))
-                             .empty()) {
-                return false;
+                             .empty();
+                if (agreed) break;
             }
+            if (!agreed) return false;
         } else {
             std::vector<int> deviating = woodDeviations(wood, *woodRef_, options_);
             if (woodRefStones_) {

@@ -104,6 +104,43 @@ TEST(GameFollowerTest, WoodUncoveredByACaptureIsNoHand) {
     EXPECT_EQ(followed[2].moves, std::vector<int>{taking});
 }
 
+// The camera knocked, and hands over the board in the photographs just after the first one
+// from there: that first one is the board's new look all the same, and its move is kept in its
+// place, before the next one.
+TEST(GameFollowerTest, TheFirstPhotographOfANewViewIsKeptWhenHandsFollowIt) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
+        third{point(3, 15), Stone::Black}, fourth{point(15, 3), Stone::White};
+    // Each wood sample of the new view lies elsewhere on the board, and reads a little apart.
+    std::vector<std::pair<std::pair<int, int>, float>> moved;
+    for (int r = 0; r < kSide; ++r) {
+        for (int c = 0; c < kSide; ++c) moved.push_back({{r, c}, 120.0f + static_cast<float>((r * 7 + c * 3) % 11) * 5.0f});
+    }
+    const auto handAt = [&](int fromRow) {
+        std::vector<std::pair<std::pair<int, int>, float>> hand = moved;
+        for (auto& [at, lightness] : hand) {
+            if (at.first >= fromRow && at.first < fromRow + 6 && at.second >= 6 && at.second < 12) lightness = 60.0f;
+        }
+        return hand;
+    };
+    PhotoObservation knocked = photoOf({first, second, third}, moved);
+    knocked.cameraMoved = true;
+    const std::vector<PhotoObservation> photos = {photoOf({}),
+                                                  photoOf({first}),
+                                                  photoOf({first, second}),
+                                                  knocked,
+                                                  photoOf({first, second, third}, handAt(2)),
+                                                  photoOf({first, second, third}, handAt(9)),
+                                                  photoOf({first, second, third, fourth}, moved),
+                                                  photoOf({first, second, third, fourth}, moved)};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    EXPECT_EQ(decisionsOf(followed),
+              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition, PhotoDecision::NewPosition,
+                                          PhotoDecision::NewPosition, PhotoDecision::Intrusion, PhotoDecision::Intrusion,
+                                          PhotoDecision::NewPosition, PhotoDecision::Repeat}));
+    EXPECT_EQ(followed[3].moves, std::vector<int>{third.first});
+    EXPECT_EQ(followed[6].moves, std::vector<int>{fourth.first});
+}
+
 // Photographs missed for a while: a jump of many stones that the next photographs keep is
 // the game gone on unseen, followed from there and said; one that goes again is a hand.
 TEST(GameFollowerTest, AJumpThatStaysIsFollowedFromTheNewPosition) {
