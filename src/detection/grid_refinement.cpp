@@ -30,6 +30,7 @@ constexpr int kPiecesOneWay = kGridLines * kLast;  // of the column lines, or of
 constexpr size_t kMostPieces = 2 * kPiecesOneWay;
 constexpr int kMostRounds = 8;          // of fitting the grid to its lines, however far it still moves
 constexpr double kOuterLinesShown = 1.0 / 3;  // of the outer stretches' pieces on lines, at least, on the board
+constexpr int kFreePieces = 6;  // of an outer stretch with no stone at either end, at least, to judge it by them
 constexpr double kSettled = 0.05;       // spacings a corner moves, at most, in the round that settles the grid
 
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
@@ -368,7 +369,10 @@ bool besideAStone(const Stones& stone, const Piece& p) {
 // stretches lie off the photograph, nor a stretch that hides nearly all its pieces (1 then).
 // On the board every line runs over both but where a hand lies; a grid slipped partly off
 // the board, a line or two over the table or another board, finds them at one end at most,
-// however many pieces it finds in between.
+// however many pieces it finds in between. At one end, the pieces with no stone at either
+// end count on their own too, where enough of them are: seen low from beside, the tops of a
+// crowd on the far edge hide that stretch all but between them, while a stretch over the
+// margin or the table shows no lines there either.
 struct OuterStretches {
     double both = 1.0;
     double oneEnd = 1.0;
@@ -381,13 +385,22 @@ OuterStretches outerStretchesOnLines(const cv::Mat& grey, const cv::Matx33d& gri
         if (!stretchInPhoto(grey.size(), gridToImage, column, 0) || !stretchInPhoto(grey.size(), gridToImage, column, kLast - 1)) continue;
         int continuing = 0, counted = 0;
         for (const int piece : {0, kLast - 1}) {
-            int endContinuing = 0, endCounted = 0;
+            int endContinuing = 0, endCounted = 0, freeContinuing = 0, freeCounted = 0;
             for (int index = 0; index < kGridLines; ++index) {
-                if (hiddenByStones(stone, {column, index, piece})) continue;
-                endContinuing += lineContinues(lines, column, index, piece, spacing);
+                const Piece p{column, index, piece};
+                if (hiddenByStones(stone, p)) continue;
+                const bool continues = lineContinues(lines, column, index, piece, spacing);
+                endContinuing += continues;
                 ++endCounted;
+                if (besideAStone(stone, p)) continue;
+                freeContinuing += continues;
+                ++freeCounted;
             }
-            if (endCounted >= kGridLines / 2) share.oneEnd = std::min(share.oneEnd, static_cast<double>(endContinuing) / endCounted);
+            if (endCounted >= kGridLines / 2) {
+                double endShare = static_cast<double>(endContinuing) / endCounted;
+                if (freeCounted >= kFreePieces) endShare = std::max(endShare, static_cast<double>(freeContinuing) / freeCounted);
+                share.oneEnd = std::min(share.oneEnd, endShare);
+            }
             continuing += endContinuing;
             counted += endCounted;
         }

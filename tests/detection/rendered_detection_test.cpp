@@ -406,6 +406,25 @@ TEST(BoardDetectionTest, ABoardWhoseFarHalfLiesUnderStonesIsFound) {
     EXPECT_LT(knocked.error, 0.25);
 }
 
+// Seen low from beside, the tops of a crowd along the far edge hide that edge's outer stretch
+// but between them, where the lines still show: the board is found, and sure, just after the
+// camera was knocked and before. Lee–Wang under a green lamp, its 166th to 169th moves.
+TEST(BoardDetectionTest, ABoardWhoseFarEdgeLiesUnderStoneTopsIsFound) {
+    render::SeriesOptions series;
+    series.size = cv::Size(1920, 1080);
+    series.seed = 9522;
+    series.framing = render::Framing::Beside;
+    series.stoneLean = 0.45;
+    series.light = *render::lightNamed("green");
+    series.cameraKnockAfter = 167;
+    for (const size_t index : {239, 241, 243, 245}) {
+        const SeriesFrameSearch frame = searchSeriesFrame("2006_lee-sedol_wang-yao.sgf", series, index);
+        ASSERT_GT(frame.moveNumber, 160) << index;
+        ASSERT_TRUE(frame.board.has_value()) << "photograph " << index << ", move " << frame.moveNumber;
+        EXPECT_LT(frame.error, 0.25) << index;
+    }
+}
+
 TEST(BoardSearchTextTest, SaysWhyAndWhichSides) {
     CutSides two;
     two.left = two.bottom = true;
