@@ -346,15 +346,16 @@ std::array<cv::Point2f, 4> framedCorners(Framing framing, cv::Size size) {
     return defaultCorners(size);
 }
 
-std::array<cv::Point2f, 4> knockedCorners(const std::array<cv::Point2f, 4>& corners, cv::Size size) {
+std::array<cv::Point2f, 4> knockedCorners(const std::array<cv::Point2f, 4>& corners, cv::Size size,
+                                          const CameraKnock& knock) {
     const cv::Point2f centre(size.width * 0.5f, size.height * 0.5f);
-    const cv::Mat turn = cv::getRotationMatrix2D(centre, 2.5, 0.96);
+    const cv::Mat turn = cv::getRotationMatrix2D(centre, knock.turn, knock.scale);
     std::array<cv::Point2f, 4> knocked;
     for (size_t k = 0; k < 4; ++k) {
         const cv::Point2f p = corners[k];
         knocked[k] = cv::Point2f(static_cast<float>(turn.at<double>(0, 0) * p.x + turn.at<double>(0, 1) * p.y + turn.at<double>(0, 2)),
                                  static_cast<float>(turn.at<double>(1, 0) * p.x + turn.at<double>(1, 1) * p.y + turn.at<double>(1, 2))) +
-                     cv::Point2f(size.width * 0.03f, -size.height * 0.02f);
+                     cv::Point2f(size.width * knock.shift.x, size.height * knock.shift.y);
     }
     return knocked;
 }

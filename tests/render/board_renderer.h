@@ -72,9 +72,17 @@ std::array<cv::Point2f, 4> framedCorners(Framing framing, cv::Size size);
 
 RenderOptions defaultOptions(cv::Size size, std::uint64_t seed);
 
-// The corners after the camera was knocked: turned a little about the photograph's centre,
-// moved and brought nearer or further.
-std::array<cv::Point2f, 4> knockedCorners(const std::array<cv::Point2f, 4>& corners, cv::Size size);
+// How a knock leaves the camera: turned about the photograph's centre, brought nearer (scale
+// over 1) or further, and moved by shares of the photograph's width and height.
+struct CameraKnock {
+    double turn = 2.5;  // degrees, anticlockwise on the screen
+    double scale = 0.96;
+    cv::Point2f shift{0.03f, -0.02f};
+};
+
+// The corners after the camera was knocked.
+std::array<cv::Point2f, 4> knockedCorners(const std::array<cv::Point2f, 4>& corners, cv::Size size,
+                                          const CameraKnock& knock = {});
 
 // The photograph as 8-bit BGR, before JPEG compression.
 cv::Mat renderPhoto(const Position& position, const RenderOptions& options);

@@ -182,7 +182,7 @@ std::vector<Frame> planSeries(const GameRecord& game, const SeriesOptions& reque
 std::array<cv::Point2f, 4> frameCorners(const SeriesOptions& options, int moveNumber) {
     const std::array<cv::Point2f, 4> corners = framedCorners(options.framing, options.size);
     const bool knocked = options.cameraKnockAfter > 0 && moveNumber > options.cameraKnockAfter;
-    return knocked ? knockedCorners(corners, options.size) : corners;
+    return knocked ? knockedCorners(corners, options.size, options.knock) : corners;
 }
 
 cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,

@@ -37,6 +37,7 @@ struct SeriesOptions {
     int lateRemoval = 0;          // captured stones stay on the board for this many photographs
     int knockAfter = 0;           // after this move a stone is knocked off its point (0: none)
     int cameraKnockAfter = 0;     // after this move the camera is knocked and the board sits elsewhere (0: never)
+    CameraKnock knock;            // where it leaves the board
     // A camera on a loose stand: from the second photograph on each one is shifted, turned and
     // zoomed at random, its corners moving by up to this many grid spacings (0: fixed).
     double cameraNudge = 0.0;

@@ -1,4 +1,5 @@
 // kivo-render: synthetic photographs of a board for tests, demos and benchmarks.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +21,8 @@ constexpr const char* kUsage =
     "              [--size WxH] [--seed N] [--repeat-every N] [--hands N,N,...]\n"
     "              [--drift X] [--quality Q] [--prefix TEXT] [--fingers N,N,...]\n"
     "              [--hand-stay N] [--unseen N,N,...] [--late-removal N] [--knock N] [--hard]\n"
-    "              [--camera-knock N] [--camera-nudge SPACINGS] [--stone-lean SPACINGS]\n"
+    "              [--camera-knock N] [--knock-turn DEGREES] [--knock-scale S] [--knock-shift X,Y]\n"
+    "              [--camera-nudge SPACINGS] [--stone-lean SPACINGS]\n"
     "              [--webcam BLUR]\n"
     "  kivo-render position OUT_FILE.jpg [--sgf FILE | --moves \"pd dp ...\"] [--limit N]\n"
     "              [--size WxH] [--seed N] [--hand]\n"
@@ -63,6 +65,16 @@ cv::Size parseSize(const std::string& text) {
         usageError("--size wants WxH from 200x150 to 4000x3000, not \"" + text + "\"");
     }
     return {width, height};
+}
+
+cv::Point2f parseShift(const std::string& text) {
+    float x = 0, y = 0;
+    char comma = 0;
+    std::istringstream in(text);
+    if (!(in >> x >> comma >> y) || comma != ',' || std::abs(x) > 0.5f || std::abs(y) > 0.5f) {
+        usageError("--knock-shift wants X,Y as shares of the photograph's sides, -0.5 to 0.5, not \"" + text + "\"");
+    }
+    return {x, y};
 }
 
 std::string readFile(const std::string& path) {
@@ -113,6 +125,9 @@ int main(int argc, char** argv) {
         else if (option == "--hard" && series) options.hard = true;
         else if (option == "--drift" && series) options.drift = std::atof(value().c_str());
         else if (option == "--camera-nudge" && series) options.cameraNudge = std::atof(value().c_str());
+        else if (option == "--knock-turn" && series) options.knock.turn = std::atof(value().c_str());
+        else if (option == "--knock-scale" && series) options.knock.scale = std::atof(value().c_str());
+        else if (option == "--knock-shift" && series) options.knock.shift = parseShift(value());
         else if (option == "--stone-lean") options.stoneLean = std::atof(value().c_str());
         else if (option == "--webcam") options.webcamBlur = std::atof(value().c_str());
         else if (option == "--clutter") options.clutter = true;
