@@ -213,7 +213,7 @@ RecordingSummary runAutoRecording(Document& document, Prompter& prompter, int fr
 
     std::vector<PhotoObservation> photos(static_cast<size_t>(list.count() - from));
     std::vector<std::optional<std::string>> notSeen(photos.size());
-    CameraFollower camera(document, options.camera, options.minCameraMove);
+    CameraFollower camera(document, options);
     auto measureInto = [&](int i, const LineState& line) {
         PhotoObservation& photo = photos[static_cast<size_t>(i - from)];
         const std::optional<Measurement> measured = measureWith(document, line, camera.ippFor(line.ipp), options);

@@ -4,6 +4,7 @@
 #include "detection/board_search_text.h"
 #include "detection/line_board.h"
 #include "ipp_setup/ipp_commands.h"
+#include "recording/board_reading.h"
 
 namespace kivo {
 
@@ -26,24 +27,85 @@ bool liesClearlyBetter(const GridFit& before, const GridFit& now, const CameraWa
     return before.whole && *before.whole < options.misaligned && now.whole && *now.whole >= kWholeOnLines;
 }
 
+// A doubtful grid this sure, at least, is read to see whether it shows the game.
+constexpr double kLeastDoubtfulConfidence = 0.5;
+// Stones the last photograph on the grid shows, at least, for a position to tell a grid by.
+constexpr int kTellingStones = 30;
+// The photographs on the grid that a position read through a doubtful grid is held against.
+constexpr size_t kPositionsKept = 3;
+
+// Whether now shows the position before a few moves on: nearly every stone of it where it
+// was, in its colour, and few more. A grid a line off, turned or on another board reads the
+// stones elsewhere.
+bool samePosition(const std::array<Stone, kIntersections>& before, const std::array<Stone, kIntersections>& now) {
+    constexpr double kKept = 0.9;  // of the stones before, at least, read again
+    constexpr int kFewMoves = 6;
+    int stones = 0, kept = 0, added = 0;
+    for (size_t k = 0; k < before.size(); ++k) {
+        if (before[k] == Stone::Empty) {
+            added += now[k] != Stone::Empty;
+            continue;
+        }
+        ++stones;
+        kept += now[k] == before[k];
+    }
+    return stones >= kTellingStones && kept >= kKept * stones && added <= stones / 10 + kFewMoves;
+}
+
 }  // namespace
 
 void CameraFollower::newStretch() {
     current_ = nullptr;
     lost_ = false;
+    lastOnGrid_.clear();
     watch_.newGrid();
+}
+
+// The board found on the photograph on line; or else the doubtful grid seen there, when
+// through it the photograph shows the game as one of the last ones on the grid did through
+// its IPP. Late in a game, seen from beside, stones hide so many pieces of line that a board
+// found right is not sure enough by its lines alone; the position it shows is.
+std::optional<DetectedBoard> CameraFollower::boardSought(int line, const IppParams& ipp) {
+    const std::optional<BoardSearch> search = searchBoardOnLine(document_, line);
+    if (!search) return std::nullopt;
+    if (search->board || !search->doubtful || search->reason != NoBoardReason::Doubtful || search->doubtful->cut.any() ||
+        search->doubtful->confidence < kLeastDoubtfulConfidence || lastOnGrid_.empty()) {
+        return search->board;
+    }
+    const std::optional<std::array<Stone, kIntersections>> now =
+        stonesOnLine(line, withCorners(ipp, inRoundOf(search->doubtful->corners, ipp.corners)));
+    if (!now) return std::nullopt;
+    for (auto earlier = lastOnGrid_.rbegin(); earlier != lastOnGrid_.rend(); ++earlier) {
+        if (!earlier->read) earlier->stones = stonesOnLine(earlier->line, earlier->ipp);
+        earlier->read = true;
+        if (earlier->stones && samePosition(*earlier->stones, *now)) return search->doubtful;
+    }
+    return std::nullopt;
+}
+
+// The stones the photograph on line shows through ipp, read on its own.
+std::optional<std::array<Stone, kIntersections>> CameraFollower::stonesOnLine(int line, const IppParams& ipp) {
+    const std::optional<ImageEntry> entry = document_.entryAt(line);
+    if (!entry) return std::nullopt;
+    const cv::Mat photo = document_.photos.load(document_.photoFolder, entry->fileName);
+    if (photo.empty()) return std::nullopt;
+    const BoardFeatures features = measureBoard(warpBoard(photo, ipp), ipp, options_);
+    return readBoard(features, calibrateReading({&features}, options_), options_).stones;
 }
 
 std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const IppParams& ipp) {
     if (fit.whole) watch_.observe(line, *fit.whole);
     const double seekBelow = watch_.options().seekBelow;
-    if (fit.worstCorner && *fit.worstCorner >= seekBelow) return std::nullopt;
+    if (fit.worstCorner && *fit.worstCorner >= seekBelow) {
+        lastOnGrid_.push_back({line, ipp, false, std::nullopt});
+        if (lastOnGrid_.size() > kPositionsKept) lastOnGrid_.pop_front();
+        return std::nullopt;
+    }
     // Sought at once on every photograph off the grid: a camera nudged between photographs
     // leaves each one off the last one's grid. The move counts from the first photograph of
     // a run off the lines, which a hand may have hidden too much of to find the board on.
     const int from = watch_.offGridSince().value_or(line);
-    const std::optional<BoardSearch> search = searchBoardOnLine(document_, line);
-    const std::optional<DetectedBoard> found = search ? search->board : std::nullopt;
+    const std::optional<DetectedBoard> found = boardSought(line, ipp);
     // An IPP's corners lie on the photograph: a board the camera now cuts cannot be read.
     if (found && !found->cut.any()) {
         watch_.restart();
@@ -51,7 +113,7 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
         // Found where it was: the grid was hidden, not moved. Found wholly apart from where it
         // was: the next table's board, its lines clearer than this crowded one's.
         // Found on the lines it was on, a line or more off: stones over its edge, no move.
-        if (cornersMove(ipp.corners, corners) < minMove_ || !boardsOverlap(ipp.corners, corners) ||
+        if (cornersMove(ipp.corners, corners) < options_.minCameraMove || !boardsOverlap(ipp.corners, corners) ||
             onLinesOf(ipp.corners, corners)) {
             return std::nullopt;
         }

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "detection/board_detection.h"
 #include "detection/board_motion.h"
 #include "model/ipp_params.h"
 #include "document/document.h"
+#include "recording/go_board.h"
+#include "recording/recording_options.h"
 
 namespace kivo {
 
@@ -23,8 +26,8 @@ struct CameraMove {
 
 class CameraFollower {
 public:
-    CameraFollower(Document& document, const CameraWatchOptions& watch, double minMove)
-        : document_(document), watch_(watch), minMove_(minMove) {}
+    CameraFollower(Document& document, const RecordingOptions& options)
+        : document_(document), options_(options), watch_(options.camera) {}
 
     // A new IPP stretch of the list begins: a move found before it no longer counts.
     void newStretch();
@@ -45,10 +48,22 @@ public:
 
 private:
     GridFit fitOnLine(int line, const IppParams& ipp);
+    std::optional<DetectedBoard> boardSought(int line, const IppParams& ipp);
+    std::optional<std::array<Stone, kIntersections>> stonesOnLine(int line, const IppParams& ipp);
 
     Document& document_;
+    const RecordingOptions& options_;
     CameraWatch watch_;
-    double minMove_;
+    // One of the last few photographs that lay on the grid, the IPP it lay on, and its
+    // stones once read.
+    struct OnGrid {
+        int line = 0;
+        IppParams ipp;
+        bool read = false;
+        std::optional<std::array<Stone, kIntersections>> stones;
+    };
+    // A hand may be over the last one.
+    std::deque<OnGrid> lastOnGrid_;
     std::deque<CameraMove> moves_;  // a deque keeps current_ valid as moves are added
     const CameraMove* current_ = nullptr;
     bool lost_ = false;  // the board moved and was not found again

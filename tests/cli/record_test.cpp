@@ -80,14 +80,16 @@ struct FolderRecording {
     std::string review;
 };
 
-FolderRecording recordFolder(const char* gameFile, const render::SeriesOptions& options, const TempFolder& scratch) {
+// Exit status 3, moves listed whose colour does not fit the turn, only where mismatches are allowed.
+FolderRecording recordFolder(const char* gameFile, const render::SeriesOptions& options, const TempFolder& scratch,
+                             bool mismatchesAllowed = false) {
     FolderRecording recording;
     const render::GameRecord game = render::readSgfMainLine(readText(testing_support::gamesDir() / gameFile));
     recording.frames = render::writeSeries(game, options, scratch.path() / "game");
     const std::string review = (scratch.path() / "review.txt").string();
     const std::string sgf = (scratch.path() / "game.sgf").string();
     const CliRun run = kivoCli("auto " + (scratch.path() / "game").string() + " --record --review " + review + " -o " + sgf, scratch);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.status == 0 || (mismatchesAllowed && run.status == 3)) << run.status << ": " << run.err;
     recording.review = readText(review);
     recording.score = render::scoreRecording(game, recording.frames, readText(sgf), recording.review);
     return recording;
@@ -184,6 +186,34 @@ TEST(RecordCliTest, AKnockLateInACrowdedGameIsFollowed) {
     EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
     const std::string name = firstPhotoAfter(recording.frames, options.cameraKnockAfter);
     EXPECT_NE(recording.review.find(name + "\tカメラが動いた\n"), std::string::npos) << recording.review;
+}
+
+// A webcam beside the table knocked late in a game, turned by 14 degrees: so many pieces of line
+// hide beside the stones that the board found is not sure enough by its lines alone. Read
+// through it, the photograph shows the game as the last one before the knock did, and the
+// board is taken; without that, every photograph after the knock was left out.
+TEST(RecordCliTest, AKnockedWebcamsDoubtfulBoardShowingTheGameIsTaken) {
+    TempFolder scratch("record-doubtful-knock");
+    render::SeriesOptions options;
+    options.size = cv::Size(640, 480);
+    options.seed = 2601;
+    options.moveLimit = 200;
+    options.hard = true;
+    options.repeatEvery = 6;
+    options.drift = 0.1;
+    options.framing = render::Framing::Beside;
+    options.light = *render::lightNamed("green");
+    options.stoneLean = 0.45;
+    options.webcamBlur = 0.8;
+    options.jpeg.quality = 70;
+    options.clutter = true;
+    options.cameraKnockAfter = 162;
+    options.knock = {-14.4, 0.987, {0.018f, -0.044f}};
+    const FolderRecording recording = recordFolder("1999_cgoban_ha9_gnugo-incident153.sgf", options, scratch, true);
+    const std::string name = firstPhotoAfter(recording.frames, options.cameraKnockAfter);
+    EXPECT_NE(recording.review.find(name + "\tカメラが動いた\n"), std::string::npos) << recording.review;
+    EXPECT_GE(recording.score.rightShare(), 0.97) << recording.review;
+    EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
 }
 
 // A camera knocked so that the board it filled now runs off two sides of the photograph:
