@@ -697,10 +697,6 @@ bool doubtBeside(const BoardReading& reading, size_t k, const PassedOver& passed
     });
 }
 
-bool doubtBeside(const BoardReading& reading, size_t k) {
-    return doubtBeside(reading, k, [](size_t) { return false; });
-}
-
 // How deep the T shows at the empty point nearest point k along its outer line where it shows
 // plainly, the next one or the one after on either side, the deeper side's; nothing where none
 // does.
@@ -721,7 +717,10 @@ std::optional<float> plainTNextAlong(const BoardFeatures& features, const BoardR
 // Whether point k on an outer line, read empty, is a white stone that hides its T. Seen from
 // beside, a white stone on the edge among white stones there makes the wood it is read against
 // as light as itself, or lighter: it reads as an empty point does, and only its hidden T tells,
-// unless a stone beside it leans over it or was pushed over it.
+// unless a stone beside it leans over it or was pushed over it. Where k is as grey as a white
+// stone, well apart from the empty points, a point beside it read doubtfully darker than its
+// wood is no white stone pushed over k: a black stone there, its wood darkened by the crowd's
+// tops, reads so.
 bool hidesItsT(const BoardFeatures& features, const BoardReading& reading, const ReadingCalibration& calibration,
                const RecordingOptions& options, size_t k) {
     if (outerLineOf(k) < 0 ||
@@ -731,8 +730,11 @@ bool hidesItsT(const BoardFeatures& features, const BoardReading& reading, const
     const std::optional<float> depthAlong = outerDepthAlong(features, reading, k);
     if (!depthAlong) return false;
     const float hiddenBelow = options.outerCrossHidden * *depthAlong;
+    constexpr float kGreySpreads = 3.0f;
+    const bool grey = features.saturationRatio[k] < calibration.emptyCentre - kGreySpreads * calibration.saturationSpread;
+    const auto darkerThanItsWood = [&](size_t j) { return grey && features.lightRatio[j] < calibration.emptyLightCentre; };
     return features.crossDepth[k] < hiddenBelow && plainTNear(features, reading, k, hiddenBelow) &&
-           !leanedOver(features, reading, k, Leaning::AnyStone) && !doubtBeside(reading, k);
+           !leanedOver(features, reading, k, Leaning::AnyStone) && !doubtBeside(reading, k, darkerThanItsWood);
 }
 
 // Whether point k on an outer line, read empty but nearly as light as a white stone, is a white

@@ -309,7 +309,9 @@ TEST(BoardReadingTest, AmongWhiteTopsTheCutComesDownWithTheOpenWood) {
 // that hide theirs as well.
 // Where the line hardly shows, or its T fades point by point (the grid laid a little off it),
 // or a stone on the camera's side leans over the point, a hidden T tells nothing; nor does it
-// at a point darker than the empty points scatter.
+// at a point darker than the empty points scatter, nor beside a point read doubtfully (a stone
+// pushed over it), unless that one reads darker than its wood and the point as grey as a
+// white stone: a black stone beside it whose wood the crowd's tops darken.
 TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
     const RecordingOptions options;
     const int edge = 9 * 19, inside = edge + 1;
@@ -320,6 +322,8 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
         Stone read;
         std::vector<int> blackAlong = {};   // points along the line, by offset, where a black stone reads
         std::vector<int> hiddenAlong = {};  // and where a white stone reads empty, its T hidden too
+        float nextAlongLight = 0.0f;        // the point next along the line, where set
+        float saturation = 0.0f;            // the point's own, where set
     };
     for (const Case& c : {Case{"its T hidden where the line shows", 1.02f, 0.2f, 0.0f, {}, Stone::White},
                           Case{"a little darker than the empty points", 0.97f, 0.2f, 0.0f, {}, Stone::White},
@@ -330,7 +334,12 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
                           Case{"beside a stone that hides its T too", 1.02f, 0.2f, 0.0f, {0.0f, 0.2f, 0.2f}, Stone::White},
                           Case{"between two black stones", 1.02f, 0.2f, 0.0f, {}, Stone::White, {-1, 1}},
                           Case{"beside more white stones that hide their T", 1.02f, 0.2f, 0.0f, {}, Stone::White,
-                               {-3, -2, -1}, {1, 3}}}) {
+                               {-3, -2, -1}, {1, 3}},
+                          Case{"beside a point read doubtfully", 1.02f, 0.2f, 0.0f, {}, Stone::Empty, {}, {}, 0.68f},
+                          Case{"beside a point read doubtfully, as grey as a white stone", 1.02f, 0.2f, 0.0f, {},
+                               Stone::White, {}, {}, 0.68f, 0.3f},
+                          Case{"beside a point read doubtfully lighter, as grey as a white stone", 1.02f, 0.2f, 0.0f,
+                               {}, Stone::Empty, {}, {}, 1.09f, 0.3f}}) {
         std::vector<int> whites;
         for (const int row : {5, 6, 7, 12}) {
             for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
@@ -358,9 +367,12 @@ TEST(BoardReadingTest, AWhiteStoneOnTheEdgeHidesItsT) {
             features.lightRatio[static_cast<size_t>(edge + offset * kBoardLines)] = c.light;
             features.crossDepth[static_cast<size_t>(edge + offset * kBoardLines)] = 0.0f;
         }
+        if (c.nextAlongLight > 0.0f) features.lightRatio[static_cast<size_t>(edge - kBoardLines)] = c.nextAlongLight;
+        if (c.saturation > 0.0f) features.saturationRatio[static_cast<size_t>(edge)] = c.saturation;
         features.lightRatio[static_cast<size_t>(edge)] = c.light;
         features.crossDepth[static_cast<size_t>(edge)] = 0.0f;
         const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
+        ASSERT_TRUE(c.nextAlongLight == 0.0f || reading.doubtful[static_cast<size_t>(edge - kBoardLines)]) << c.what;
         EXPECT_EQ(reading.stones[static_cast<size_t>(edge)], c.read) << c.what;
         EXPECT_TRUE(c.read != Stone::White || reading.doubtful[static_cast<size_t>(edge)]) << c.what;
         EXPECT_EQ(reading.stones[static_cast<size_t>(edge + 2 * kBoardLines)], Stone::Empty) << c.what;
