@@ -4,6 +4,7 @@
 // project only when the run completes, as additional IPPs beginning at those lines.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
