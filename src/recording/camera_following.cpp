@@ -61,34 +61,38 @@ void CameraFollower::newStretch() {
     watch_.newGrid();
 }
 
-// The board found on the photograph on line; or else the doubtful grid seen there, when
-// through it the photograph shows the game as one of the last ones on the grid did through
-// its IPP. Late in a game, seen from beside, stones hide so many pieces of line that a board
-// found right is not sure enough by its lines alone; the position it shows is.
-std::optional<DetectedBoard> CameraFollower::boardSought(int line, const IppParams& ipp) {
-    const std::optional<BoardSearch> search = searchBoardOnLine(document_, line);
-    if (!search) return std::nullopt;
-    if (search->board || !search->doubtful || search->reason != NoBoardReason::Doubtful || search->doubtful->cut.any() ||
-        search->doubtful->confidence < kLeastDoubtfulConfidence || lastOnGrid_.empty()) {
-        return search->board;
+// The board found on photo; or else the doubtful grid seen there, when through it the
+// photograph shows the game as one of the last ones on the grid did through its IPP. Late in
+// a game, seen from beside, stones hide so many pieces of line that a board found right is
+// not sure enough by its lines alone; the position it shows is.
+std::optional<DetectedBoard> CameraFollower::boardSought(const cv::Mat& photo, const IppParams& ipp) {
+    const BoardSearch search = searchBoard(photo);
+    if (search.board || !search.doubtful || search.reason != NoBoardReason::Doubtful || search.doubtful->cut.any() ||
+        search.doubtful->confidence < kLeastDoubtfulConfidence || lastOnGrid_.empty()) {
+        return search.board;
     }
-    const std::optional<std::array<Stone, kIntersections>> now =
-        stonesOnLine(line, withCorners(ipp, inRoundOf(search->doubtful->corners, ipp.corners)));
-    if (!now) return std::nullopt;
+    const std::array<Stone, kIntersections> now =
+        stonesOn(photo, withCorners(ipp, inRoundOf(search.doubtful->corners, ipp.corners)));
     for (auto earlier = lastOnGrid_.rbegin(); earlier != lastOnGrid_.rend(); ++earlier) {
-        if (!earlier->read) earlier->stones = stonesOnLine(earlier->line, earlier->ipp);
-        earlier->read = true;
-        if (earlier->stones && samePosition(*earlier->stones, *now)) return search->doubtful;
+        if (!earlier->read) {
+            const cv::Mat before = photoOnLine(earlier->line);
+            if (!before.empty()) earlier->stones = stonesOn(before, earlier->ipp);
+            earlier->read = true;
+        }
+        if (earlier->stones && samePosition(*earlier->stones, now)) return search.doubtful;
     }
     return std::nullopt;
 }
 
-// The stones the photograph on line shows through ipp, read on its own.
-std::optional<std::array<Stone, kIntersections>> CameraFollower::stonesOnLine(int line, const IppParams& ipp) {
+// The photograph on line, decoded; empty when there is none or it cannot be read.
+cv::Mat CameraFollower::photoOnLine(int line) const {
     const std::optional<ImageEntry> entry = document_.entryAt(line);
-    if (!entry) return std::nullopt;
-    const cv::Mat photo = document_.photos.load(document_.photoFolder, entry->fileName);
-    if (photo.empty()) return std::nullopt;
+    if (!entry) return {};
+    return document_.photos.load(document_.photoFolder, entry->fileName);
+}
+
+// The stones photo shows through ipp, read on its own.
+std::array<Stone, kIntersections> CameraFollower::stonesOn(const cv::Mat& photo, const IppParams& ipp) const {
     const BoardFeatures features = measureBoard(warpBoard(photo, ipp), ipp, options_);
     return readBoard(features, calibrateReading({&features}, options_), options_).stones;
 }
@@ -105,7 +109,9 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
     // leaves each one off the last one's grid. The move counts from the first photograph of
     // a run off the lines, which a hand may have hidden too much of to find the board on.
     const int from = watch_.offGridSince().value_or(line);
-    const std::optional<DetectedBoard> found = boardSought(line, ipp);
+    // Decoded once for the search, the reading and the fit on the corners found.
+    const cv::Mat photo = photoOnLine(line);
+    const std::optional<DetectedBoard> found = photo.empty() ? std::nullopt : boardSought(photo, ipp);
     // An IPP's corners lie on the photograph: a board the camera now cuts cannot be read.
     if (found && !found->cut.any()) {
         watch_.restart();
@@ -118,7 +124,7 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
             return std::nullopt;
         }
         IppParams moved = withCorners(ipp, corners);
-        if (!liesClearlyBetter(fit, fitOnLine(line, moved), watch_.options())) return std::nullopt;
+        if (!liesClearlyBetter(fit, gridFit(warpBoard(photo, moved)), watch_.options())) return std::nullopt;
         watch_.newGrid();
         moves_.push_back({from, std::move(moved), {}});
         current_ = &moves_.back();
@@ -131,14 +137,6 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
     if (!lost_) moves_.push_back({from, std::nullopt, found ? cutSidesNote(found->cut) : "盤を検出できませんでした"});
     lost_ = true;
     return std::nullopt;
-}
-
-GridFit CameraFollower::fitOnLine(int line, const IppParams& ipp) {
-    const std::optional<ImageEntry> entry = document_.entryAt(line);
-    if (!entry) return {};
-    const cv::Mat photo = document_.photos.load(document_.photoFolder, entry->fileName);
-    if (photo.empty()) return {};
-    return gridFit(warpBoard(photo, ipp));
 }
 
 std::vector<std::pair<int, std::string>> CameraFollower::apply() {

@@ -48,9 +48,9 @@ public:
     std::vector<std::pair<int, std::string>> apply();
 
 private:
-    GridFit fitOnLine(int line, const IppParams& ipp);
-    std::optional<DetectedBoard> boardSought(int line, const IppParams& ipp);
-    std::optional<std::array<Stone, kIntersections>> stonesOnLine(int line, const IppParams& ipp);
+    cv::Mat photoOnLine(int line) const;
+    std::optional<DetectedBoard> boardSought(const cv::Mat& photo, const IppParams& ipp);
+    std::array<Stone, kIntersections> stonesOn(const cv::Mat& photo, const IppParams& ipp) const;
 
     Document& document_;
     const RecordingOptions& options_;

@@ -192,16 +192,19 @@ private:
         return std::nullopt;
     }
 
+    // Whether photograph j shows the wood as photograph i does, but beside the stones set since.
+    bool woodAsIn(size_t j, size_t i) const {
+        return without(woodDeviations(at(j).features.wood, at(i).features.wood, options_),
+                       besideNewStones(at(i).reading.stones, at(j).reading.stones))
+            .empty();
+    }
+
     // The readable photographs after i that see the wood as i does, at most count of them,
     // that show it as i does, but beside the stones set since.
     std::vector<size_t> cleanAfter(size_t i, size_t count) const {
         std::vector<size_t> found;
         for (size_t j = i + 1; j < photos_.size() && found.size() < count && !at(j).newView(); ++j) {
-            if (at(j).readable && without(woodDeviations(at(j).features.wood, at(i).features.wood, options_),
-                                          besideNewStones(at(i).reading.stones, at(j).reading.stones))
-                                      .empty()) {
-                found.push_back(j);
-            }
+            if (at(j).readable && woodAsIn(j, i)) found.push_back(j);
         }
         return found;
     }
@@ -487,9 +490,7 @@ private:
             bool agreed = true;
             std::optional<size_t> next = nextReadable(i);
             for (int k = 0; next && k < kWoodWitnesses; ++k, next = nextReadable(*next)) {
-                agreed = without(woodDeviations(at(*next).features.wood, wood, options_),
-                                 besideNewStones(at(i).reading.stones, at(*next).reading.stones))
-                             .empty();
+                agreed = woodAsIn(*next, i);
                 if (agreed) break;
             }
             if (!agreed) return false;
