@@ -358,19 +358,29 @@ GridFit recordedBoard(const SegmentSet& set, const GridFit& surest, const Scales
     return *chosen;
 }
 
+// Whether a board's 19 lines could show a few pixels apart both ways.
+bool searchable(const cv::Mat& photo) {
+    return !photo.empty() && photo.depth() == CV_8U && std::min(photo.cols, photo.rows) >= kSmallestSide;
+}
+
+// The photograph at the detail scale: the lines themselves are found at up to the detail size,
+// large photographs shrink, small ones stay as they are.
+Scales detailScales(const cv::Mat& photo, const DetectionOptions& options) {
+    Scales scales;
+    scales.detailScale = std::min(1.0, options.detailSize / static_cast<double>(std::max(photo.cols, photo.rows)));
+    scales.detail = spreadGreys(detailOf(lightnessOf(photo), scales.detailScale));
+    scales.photo = photo.size();
+    return scales;
+}
+
 }  // namespace
 
 BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     BoardSearch search;
-    // A board needs 19 lines a few pixels apart both ways.
-    if (photo.empty() || photo.depth() != CV_8U || std::min(photo.cols, photo.rows) < kSmallestSide) return search;
+    if (!searchable(photo)) return search;
     // Small photographs are enlarged too: thin grid lines need a few pixels to show as edges.
     const double scale = options.workingSize / static_cast<double>(std::max(photo.cols, photo.rows));
-    // The lines themselves are found at up to the detail size: large photographs shrink,
-    // small ones stay as they are.
-    Scales scales;
-    scales.detailScale = std::min(1.0, options.detailSize / static_cast<double>(std::max(photo.cols, photo.rows)));
-    scales.detail = spreadGreys(detailOf(lightnessOf(photo), scales.detailScale));
+    Scales scales = detailScales(photo, options);
     // The edges are sought in the detail shrunk once more: from a large photograph that is
     // halving it, a fraction of the cost of averaging the photograph's own pixels.
     const SegmentSet set = findSegments(scaled(scales.detail, scale / scales.detailScale), options);
@@ -378,7 +388,6 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     if (!families.at(1)) return search;
     search.reason = NoBoardReason::NoGrid;
     scales.workingToDetail = cv::Matx33d(scales.detailScale / scale, 0, 0, 0, scales.detailScale / scale, 0, 0, 0, 1);
-    scales.photo = photo.size();
 
     const Grids grids = gridsAmong(set, families, {static_cast<size_t>(options.vanishingCandidates), true}, scales, options);
     std::optional<GridFit> best = grids.best(options.minConfidence);
@@ -393,6 +402,19 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
         search.doubtful = boardOf(best ? *best : *grids.unplaced, scales.detailScale, photo.size());
     }
     return search;
+}
+
+std::optional<DetectedBoard> boardAround(const cv::Mat& photo, const std::array<cv::Point2f, 4>& corners,
+                                         const DetectionOptions& options) {
+    if (!searchable(photo)) return std::nullopt;
+    const Scales scales = detailScales(photo, options);
+    std::vector<cv::Point2f> detailCorners;
+    for (const cv::Point2f& corner : corners) detailCorners.push_back(corner * static_cast<float>(scales.detailScale));
+    const std::vector<cv::Point2f> gridCorners{{0, kGridLines - 1}, {0, 0}, {kGridLines - 1, 0}, {kGridLines - 1, kGridLines - 1}};
+    const cv::Matx33d gridToDetail(cv::getPerspectiveTransform(gridCorners, detailCorners));
+    const std::optional<GridFit> fit = refineGrid(scales.detail, gridToDetail, options);
+    if (!fit) return std::nullopt;
+    return boardOf(*fit, scales.detailScale, photo.size());
 }
 
 std::optional<DetectedBoard> detectBoardCorners(const cv::Mat& photo, const DetectionOptions& options) {

@@ -45,6 +45,12 @@ struct BoardSearch {
 // The board on photo (8-bit, grey or BGR), or why there is none.
 BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options = {});
 
+// The board on photo as the finder places it from corners (picking order) put roughly on it:
+// its grid pulled onto the lines near them, with how sure the finder is of it, however little.
+// Nothing when no grid can be fitted there.
+std::optional<DetectedBoard> boardAround(const cv::Mat& photo, const std::array<cv::Point2f, 4>& corners,
+                                         const DetectionOptions& options = {});
+
 // The board alone: nothing when none is found or the one found is too doubtful.
 std::optional<DetectedBoard> detectBoardCorners(const cv::Mat& photo, const DetectionOptions& options = {});
 
