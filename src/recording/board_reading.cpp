@@ -608,9 +608,11 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
         const std::vector<float> belowMiddle = onSide(emptySide, middle, false);
         const float emptyScatter = robustSpread(belowMiddle);
         const size_t gathered = emptySide.size() - belowMiddle.size();
-        // Where white stones were learnt, the empty points stay the lower hump: the shadows and
-        // black stones' tops on the empty side are no white stones.
-        const bool emptyStays = !whitesLearnt || both.low >= calibration.emptyLightCentre - options.leastWhiteLead;
+        // Where white stones were learnt, the empty points stay the lower hump, the one nearer
+        // their centre: the shadows and black stones' tops on the empty side are no white stones,
+        // nor the empty points above those shadows.
+        const bool emptyStays = !whitesLearnt || (both.low >= calibration.emptyLightCentre - options.leastWhiteLead &&
+                                                  calibration.emptyLightCentre <= middle);
         if (both.bothSeen && lead >= options.leastWhiteLead && lead > 3 * emptyScatter && emptyStays &&
             gathered > lightAboveBlack.size() - emptySide.size()) {
             calibration.emptyLightCentre = both.low;

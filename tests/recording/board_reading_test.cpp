@@ -235,6 +235,19 @@ TEST(BoardReadingTest, WhiteStonesThatStandOutLittleAreLearnt) {
     const ReadingCalibration besideLitHand = calibrateReading({&board, &lit[0], &lit[1], &lit[2], &lit[3]}, options);
     EXPECT_NEAR(besideLitHand.whiteLightCentre, 1.13f, 0.01f);
     EXPECT_EQ(readBoard(board, besideLitHand, options).stones, reading.stones);
+
+    // Late in a game seen from beside, the shadows among the stones darken a third of the empty
+    // points: those over them and the others make two humps on the empty points' side of the
+    // white stones, but the lighter one is no white stones, and the white stones stay learnt.
+    BoardFeatures shadowed = boardWith(whites, 1.2f, 1.0f, 0.3f);
+    for (size_t k = 0; k < kIntersections; k += 3) {
+        if (std::find(whites.begin(), whites.end(), static_cast<int>(k)) == whites.end()) shadowed.lightRatio[k] = 0.91f;
+    }
+    const ReadingCalibration amongShadows = calibrateReading({&shadowed}, options);
+    EXPECT_NEAR(amongShadows.whiteLightCentre, 1.2f, 0.01f);
+    const BoardReading shadowedReading = readBoard(shadowed, amongShadows, options);
+    EXPECT_EQ(std::count(shadowedReading.stones.begin(), shadowedReading.stones.end(), Stone::White),
+              static_cast<std::ptrdiff_t>(whites.size()));
 }
 
 // Seen from beside the table under a tinted lamp, a white stone walled in by white stones may
