@@ -27,6 +27,13 @@ bool liesClearlyBetter(const GridFit& before, const GridFit& now, const CameraWa
     return before.whole && *before.whole < options.misaligned && now.whole && *now.whole >= kWholeOnLines;
 }
 
+// The photographs on the grid after a move on which the board is sought again: in a crowd
+// seen from beside, the board found on the first one may have a corner off by a fraction of a
+// spacing, where its lines hardly show, and the next photographs show it right.
+constexpr int kConfirmingPhotos = 6;
+// How much surer the finder must be of a board found there than of the one taken.
+constexpr double kClearlySurer = 0.05;
+
 // A doubtful grid this sure, at least, is read to see whether it shows the game.
 constexpr double kLeastDoubtfulConfidence = 0.5;
 // Stones the last photograph on the grid shows, at least, for a position to tell a grid by.
@@ -56,6 +63,7 @@ bool samePosition(const std::array<Stone, kIntersections>& before, const std::ar
 
 void CameraFollower::newStretch() {
     current_ = nullptr;
+    confirming_ = 0;
     lost_ = false;
     lastOnGrid_.clear();
     watch_.newGrid();
@@ -84,6 +92,38 @@ std::optional<DetectedBoard> CameraFollower::boardSought(const cv::Mat& photo, c
     return std::nullopt;
 }
 
+// A board on the photograph on line that the finder is clearly surer of than of the one the last
+// move was taken with, ipp, on the photograph it was found on and placed from its corners on this
+// one: the move's IPP is put on its corners, and the line the move began at is given to read again
+// from. Placed from the IPP's corners, a board that moves off them is one more to choose from.
+std::optional<int> CameraFollower::surerBoard(int line, const IppParams& ipp) {
+    const cv::Mat photo = photoOnLine(line);
+    if (photo.empty()) return std::nullopt;
+    const DetectionOptions detection;
+    std::vector<DetectedBoard> boards;
+    double held = takenConfidence_;
+    if (const std::optional<DetectedBoard> around = boardAround(photo, ipp.corners, detection)) {
+        if (cornersMove(ipp.corners, inRoundOf(around->corners, ipp.corners)) < options_.minCameraMove) {
+            held = std::max(held, around->confidence);
+        } else {
+            boards.push_back(*around);
+        }
+    }
+    if (const std::optional<DetectedBoard> found = searchBoard(photo, detection).board) boards.push_back(*found);
+    const auto surest = std::max_element(boards.begin(), boards.end(),
+                                         [](const DetectedBoard& a, const DetectedBoard& b) { return a.confidence < b.confidence; });
+    if (surest == boards.end() || surest->cut.any() || surest->confidence < std::max(detection.minConfidence, held + kClearlySurer)) {
+        return std::nullopt;
+    }
+    const std::array<cv::Point2f, 4> corners = inRoundOf(surest->corners, ipp.corners);
+    if (cornersMove(ipp.corners, corners) < options_.minCameraMove || !boardsOverlap(ipp.corners, corners)) return std::nullopt;
+    watch_.newGrid();
+    takenConfidence_ = surest->confidence;
+    CameraMove& move = moves_.back();
+    move.ipp = withCorners(ipp, corners);
+    return move.line;
+}
+
 // The photograph on line, decoded; empty when there is none or it cannot be read.
 cv::Mat CameraFollower::photoOnLine(int line) const {
     const std::optional<ImageEntry> entry = document_.entryAt(line);
@@ -103,7 +143,9 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
     if (fit.worstCorner && *fit.worstCorner >= seekBelow) {
         lastOnGrid_.push_back({line, ipp, false, std::nullopt});
         if (lastOnGrid_.size() > kPositionsKept) lastOnGrid_.pop_front();
-        return std::nullopt;
+        if (confirming_ == 0) return std::nullopt;
+        --confirming_;
+        return surerBoard(line, ipp);
     }
     // Sought at once on every photograph off the grid: a camera nudged between photographs
     // leaves each one off the last one's grid. The move counts from the first photograph of
@@ -129,6 +171,8 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
         moves_.push_back({from, std::move(moved), {}});
         current_ = &moves_.back();
         lost_ = false;
+        confirming_ = kConfirmingPhotos;
+        takenConfidence_ = found->confidence;
         return from;
     }
     if (!watch_.movedAt()) return std::nullopt;
@@ -136,6 +180,7 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
     watch_.restart();
     if (!lost_) moves_.push_back({from, std::nullopt, found ? cutSidesNote(found->cut) : "盤を検出できませんでした"});
     lost_ = true;
+    confirming_ = 0;
     return std::nullopt;
 }
 

@@ -50,6 +50,7 @@ public:
 private:
     cv::Mat photoOnLine(int line) const;
     std::optional<DetectedBoard> boardSought(const cv::Mat& photo, const IppParams& ipp);
+    std::optional<int> surerBoard(int line, const IppParams& ipp);
     std::array<Stone, kIntersections> stonesOn(const cv::Mat& photo, const IppParams& ipp) const;
 
     Document& document_;
@@ -68,6 +69,8 @@ private:
     std::deque<CameraMove> moves_;  // a deque keeps current_ valid as moves are added
     const CameraMove* current_ = nullptr;
     bool lost_ = false;  // the board moved and was not found again
+    int confirming_ = 0;  // photographs on the grid still to seek the board on after a move
+    double takenConfidence_ = 0.0;  // how sure the finder was of the board the last move was taken with
 };
 
 }  // namespace kivo

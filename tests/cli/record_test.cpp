@@ -216,6 +216,55 @@ TEST(RecordCliTest, AKnockedWebcamsDoubtfulBoardShowingTheGameIsTaken) {
     EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
 }
 
+// A camera beside the table knocked late in a game, turned by 11 degrees, with the next table's
+// board in view: on the first photograph after the knock the board is found with its corner in
+// the crowd half a spacing off, the lines there hidden by stones, and read so, most of the moves
+// after it came out wrong. A few photographs on, it is found surer and right.
+TEST(RecordCliTest, ABoardFoundWithACornerOffAfterAKnockIsPutRight) {
+    TempFolder scratch("record-knock-corner");
+    render::SeriesOptions options;
+    options.size = cv::Size(1920, 1080);
+    options.seed = 8048;
+    options.moveLimit = 175;
+    options.hard = true;
+    options.repeatEvery = 6;
+    options.drift = 0.1;
+    options.framing = render::Framing::Beside;
+    options.light = *render::lightNamed("green");
+    options.stoneLean = 0.45;
+    options.secondBoard = true;
+    options.cameraKnockAfter = 138;
+    options.knock = {10.8, 0.929, {-0.059f, -0.027f}};
+    const FolderRecording recording = recordFolder("1846_shusaku_gennan_ear-reddening.sgf", options, scratch, true);
+    EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
+    EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
+    const std::string name = firstPhotoAfter(recording.frames, options.cameraKnockAfter);
+    EXPECT_NE(recording.review.find(name + "\tカメラが動いた\n"), std::string::npos) << recording.review;
+}
+
+// A camera beside the table knocked by 13 degrees and zoomed in, under an orange lamp. Late in
+// the game a photograph of the crowd seems to leave the grid, and the board found there, with a
+// corner half a spacing off, was taken; on the next photograph the board is found right, surer,
+// and taken instead. Read on it, the shadows among the late stones make a hump of points below
+// the empty ones, and the empty points were taken for white stones, all over the game.
+TEST(RecordCliTest, ALateCameraMoveInACrowdUnderAnOrangeLampIsFollowed) {
+    TempFolder scratch("record-knock-views");
+    render::SeriesOptions options;
+    options.size = cv::Size(1280, 720);
+    options.seed = 7369;
+    options.hard = true;
+    options.repeatEvery = 6;
+    options.drift = 0.1;
+    options.framing = render::Framing::Beside;
+    options.light = *render::lightNamed("orange");
+    options.stoneLean = 0.3;
+    options.cameraKnockAfter = 169;
+    options.knock = {13.4, 0.881, {0.012f, -0.030f}};
+    const FolderRecording recording = recordFolder("1846_shusaku_gennan_ear-reddening.sgf", options, scratch, true);
+    EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
+    EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
+}
+
 // A camera knocked so that the board it filled now runs off two sides of the photograph:
 // an IPP's corners lie on the photograph, so none is made; the review list says which
 // sides cut the board. The photographs after it are not read as a game with the IPP the
