@@ -194,20 +194,15 @@ TEST(RecordCliTest, AKnockLateInACrowdedGameIsFollowed) {
 // board is taken; without that, every photograph after the knock was left out.
 TEST(RecordCliTest, AKnockedWebcamsDoubtfulBoardShowingTheGameIsTaken) {
     TempFolder scratch("record-doubtful-knock");
-    render::SeriesOptions options;
+    render::SeriesOptions options = knockedSeries(2601, 162);
     options.size = cv::Size(640, 480);
-    options.seed = 2601;
     options.moveLimit = 200;
-    options.hard = true;
-    options.repeatEvery = 6;
-    options.drift = 0.1;
     options.framing = render::Framing::Beside;
     options.light = *render::lightNamed("green");
     options.stoneLean = 0.45;
     options.webcamBlur = 0.8;
     options.jpeg.quality = 70;
     options.clutter = true;
-    options.cameraKnockAfter = 162;
     options.knock = {-14.4, 0.987, {0.018f, -0.044f}};
     const FolderRecording recording = recordFolder("1999_cgoban_ha9_gnugo-incident153.sgf", options, scratch, true);
     const std::string name = firstPhotoAfter(recording.frames, options.cameraKnockAfter);
@@ -222,18 +217,13 @@ TEST(RecordCliTest, AKnockedWebcamsDoubtfulBoardShowingTheGameIsTaken) {
 // after it came out wrong. A few photographs on, it is found surer and right.
 TEST(RecordCliTest, ABoardFoundWithACornerOffAfterAKnockIsPutRight) {
     TempFolder scratch("record-knock-corner");
-    render::SeriesOptions options;
+    render::SeriesOptions options = knockedSeries(8048, 138);
     options.size = cv::Size(1920, 1080);
-    options.seed = 8048;
     options.moveLimit = 175;
-    options.hard = true;
-    options.repeatEvery = 6;
-    options.drift = 0.1;
     options.framing = render::Framing::Beside;
     options.light = *render::lightNamed("green");
     options.stoneLean = 0.45;
     options.secondBoard = true;
-    options.cameraKnockAfter = 138;
     options.knock = {10.8, 0.929, {-0.059f, -0.027f}};
     const FolderRecording recording = recordFolder("1846_shusaku_gennan_ear-reddening.sgf", options, scratch, true);
     EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
@@ -249,16 +239,11 @@ TEST(RecordCliTest, ABoardFoundWithACornerOffAfterAKnockIsPutRight) {
 // the empty ones, and the empty points were taken for white stones, all over the game.
 TEST(RecordCliTest, ALateCameraMoveInACrowdUnderAnOrangeLampIsFollowed) {
     TempFolder scratch("record-knock-views");
-    render::SeriesOptions options;
+    render::SeriesOptions options = knockedSeries(7369, 169);
     options.size = cv::Size(1280, 720);
-    options.seed = 7369;
-    options.hard = true;
-    options.repeatEvery = 6;
-    options.drift = 0.1;
     options.framing = render::Framing::Beside;
     options.light = *render::lightNamed("orange");
     options.stoneLean = 0.3;
-    options.cameraKnockAfter = 169;
     options.knock = {13.4, 0.881, {0.012f, -0.030f}};
     const FolderRecording recording = recordFolder("1846_shusaku_gennan_ear-reddening.sgf", options, scratch, true);
     EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
