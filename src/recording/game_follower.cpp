@@ -176,6 +176,11 @@ public:
             } else if (decision == PhotoDecision::Start || decision == PhotoDecision::NewPosition ||
                        decision == PhotoDecision::Repeat) {
                 passedOver_.clear();
+                leftOut_.clear();
+            }
+            if (decision == PhotoDecision::Transient || decision == PhotoDecision::Unexplained ||
+                decision == PhotoDecision::Intrusion) {
+                leftOut_.push_back(i);
             }
         }
         return out;
@@ -398,12 +403,64 @@ private:
         return false;
     }
 
-    FollowedPhoto newPosition(const ChangeExplanation& change, const BoardReading& reading, std::string review) {
+    // For each move of a change, the first of the photographs left out since the last one that
+    // fitted the record from which on its stone reads set, none reading its point plainly
+    // otherwise (a hand over the board may pass for a stone for a photograph or two); past the
+    // last one where none shows it so.
+    std::vector<size_t> whenSet(const ChangeExplanation& change) const {
+        std::vector<size_t> firstSeen(change.moves.size(), leftOut_.size());
+        for (size_t m = 0; m < change.moves.size(); ++m) {
+            const Stone colour = m % 2 == 0 ? toMove_ : opponentOf(toMove_);
+            const size_t q = static_cast<size_t>(change.moves[m]);
+            if (context_.ignored[q]) continue;
+            for (size_t k = leftOut_.size(); k-- > 0;) {
+                const BoardReading& seen = at(leftOut_[k]).reading;
+                if (seen.doubtful[q]) continue;
+                if (seen.stones[q] != colour) break;
+                firstSeen[m] = k;
+            }
+        }
+        return firstSeen;
+    }
+
+    // The change with each side's moves in the order the photographs left out show them set,
+    // where it plays by the rules to the same position: the order the rules guess keeps each
+    // reply near the move before it, which a game need not.
+    ChangeExplanation inOrderSeen(const ChangeExplanation& change) const {
+        if (change.moves.size() < 3 || leftOut_.empty()) return change;
+        const std::vector<size_t> firstSeen = whenSet(change);
+        ChangeExplanation ordered = change;
+        for (size_t side = 0; side < 2; ++side) {
+            std::vector<size_t> slots;
+            for (size_t m = side; m < change.moves.size(); m += 2) slots.push_back(m);
+            std::vector<size_t> bySeen = slots;
+            std::stable_sort(bySeen.begin(), bySeen.end(),
+                             [&](size_t a, size_t b) { return firstSeen[a] < firstSeen[b]; });
+            for (size_t k = 0; k < slots.size(); ++k) ordered.moves[slots[k]] = change.moves[bySeen[k]];
+        }
+        if (ordered.moves == change.moves) return change;
+        GoBoard board = *position_;
+        Stone colour = toMove_;
+        ordered.captured.clear();
+        for (int p : ordered.moves) {
+            const std::optional<PlayedMove> move = playLegal(board, colour, p);
+            if (!move) return change;
+            ordered.captured.insert(ordered.captured.end(), move->captured.begin(), move->captured.end());
+            board = move->after;
+            colour = opponentOf(colour);
+        }
+        if (!(board == change.after)) return change;
+        ordered.after = board;
+        return ordered;
+    }
+
+    FollowedPhoto newPosition(const ChangeExplanation& guessed, const BoardReading& reading, std::string review) {
+        if (review.empty() && guessed.verdict == ChangeVerdict::Ambiguous) review = guessed.reason;
+        if (review.empty() && orderContradicted(guessed)) review = kReasonSeveral;
+        const ChangeExplanation change = inOrderSeen(guessed);
         FollowedPhoto out;
         out.decision = PhotoDecision::NewPosition;
         out.moves = change.moves;
-        if (review.empty() && change.verdict == ChangeVerdict::Ambiguous) review = change.reason;
-        if (review.empty() && orderContradicted(change)) review = kReasonSeveral;
         if (review.empty() && std::any_of(change.moves.begin(), change.moves.end(),
                                           [&](int p) { return reading.doubtful[static_cast<size_t>(p)]; })) {
             review = kReasonDoubtful;
@@ -700,6 +757,7 @@ private:
     std::array<int, kIntersections> lateAge_{};
     std::array<bool, kIntersections> doubtfulBefore_{};  // in the last photograph that fitted the record
     std::vector<size_t> passedOver_;  // photographs left out as passing or unexplained since then
+    std::vector<size_t> leftOut_;     // those and the ones left out for a hand
 
     // The record before the last move accepted, whose stone read doubtfully.
     struct DoubtfulLast {

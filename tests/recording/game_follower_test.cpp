@@ -69,6 +69,28 @@ TEST(GameFollowerTest, WoodBesideANewStoneIsNoHand) {
     EXPECT_EQ(followed[5].moves, std::vector<int>{third.first});
 }
 
+// Two photographs left out for hands, each showing one more move, and the next showing two more:
+// the four moves are recorded in the order the photographs show them set, not in the order that
+// keeps each reply near the move before it, which put the last pair first. The hand in the first
+// passes for a stone where the third move is played, which the next photograph reads bare.
+TEST(GameFollowerTest, MovesSeenInPhotographsLeftOutKeepTheirOrder) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, farWhite{point(15, 15), Stone::White},
+        farBlack{point(15, 16), Stone::Black}, nearWhite{point(3, 5), Stone::White}, nearBlack{point(4, 5), Stone::Black};
+    const std::vector<PhotoObservation> photos = {
+        photoOf({}),
+        photoOf({first}),
+        photoOf({first, farWhite, nearWhite}, {{{8, 1}, 60.0f}, {{9, 1}, 60.0f}}),
+        photoOf({first, farWhite, farBlack}, {{{8, 12}, 60.0f}, {{9, 12}, 60.0f}}),
+        photoOf({first, farWhite, farBlack, nearWhite, nearBlack}),
+        photoOf({first, farWhite, farBlack, nearWhite, nearBlack}),
+    };
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    ASSERT_EQ(decisionsOf(followed),
+              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition, PhotoDecision::Intrusion,
+                                          PhotoDecision::Intrusion, PhotoDecision::NewPosition, PhotoDecision::Repeat}));
+    EXPECT_EQ(followed[4].moves, (std::vector<int>{farWhite.first, farBlack.first, nearWhite.first, nearBlack.first}));
+}
+
 // A group taken off uncovers the wood it lay on, seen from beside the table lighter with the
 // white tops over it: that is the capture, not a hand, even when a hand follows at once.
 TEST(GameFollowerTest, WoodUncoveredByACaptureIsNoHand) {
