@@ -410,6 +410,8 @@ std::optional<DetectedBoard> boardAround(const cv::Mat& photo, const std::array<
     const Scales scales = detailScales(photo, options);
     std::vector<cv::Point2f> detailCorners;
     for (const cv::Point2f& corner : corners) detailCorners.push_back(corner * static_cast<float>(scales.detailScale));
+    // Corners that make no quadrilateral place no grid.
+    if (!cv::isContourConvex(detailCorners) || cv::contourArea(detailCorners) < 1.0) return std::nullopt;
     const std::vector<cv::Point2f> gridCorners{{0, kGridLines - 1}, {0, 0}, {kGridLines - 1, 0}, {kGridLines - 1, kGridLines - 1}};
     const cv::Matx33d gridToDetail(cv::getPerspectiveTransform(gridCorners, detailCorners));
     const std::optional<GridFit> fit = refineGrid(scales.detail, gridToDetail, options);

@@ -86,6 +86,9 @@ TEST(BoardDetectionTest, ABoardPlacedFromRoughCornersLiesOnItsLines) {
     for (cv::Point2f& corner : beside) corner.x -= 700.0f;
     const std::optional<DetectedBoard> onTable = boardAround(photo, beside);
     EXPECT_TRUE(!onTable || onTable->confidence < 0.5) << onTable->confidence;
+    // Corners crossed over, or all on one point, make no quadrilateral to place a grid in.
+    EXPECT_FALSE(boardAround(photo, {truth[0], truth[2], truth[1], truth[3]}).has_value());
+    EXPECT_FALSE(boardAround(photo, {truth[0], truth[0], truth[0], truth[0]}).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
