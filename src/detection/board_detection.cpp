@@ -412,7 +412,8 @@ std::optional<DetectedBoard> boardAround(const cv::Mat& photo, const std::array<
     for (const cv::Point2f& corner : corners) detailCorners.push_back(corner * static_cast<float>(scales.detailScale));
     // Corners that make no quadrilateral place no grid.
     if (!cv::isContourConvex(detailCorners) || cv::contourArea(detailCorners) < 1.0) return std::nullopt;
-    const std::vector<cv::Point2f> gridCorners{{0, kGridLines - 1}, {0, 0}, {kGridLines - 1, 0}, {kGridLines - 1, kGridLines - 1}};
+    const float last = kGridLines - 1;
+    const std::vector<cv::Point2f> gridCorners{{0, last}, {0, 0}, {last, 0}, {last, last}};
     const cv::Matx33d gridToDetail(cv::getPerspectiveTransform(gridCorners, detailCorners));
     const std::optional<GridFit> fit = refineGrid(scales.detail, gridToDetail, options);
     if (!fit) return std::nullopt;

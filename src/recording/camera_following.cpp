@@ -92,10 +92,11 @@ std::optional<DetectedBoard> CameraFollower::boardSought(const cv::Mat& photo, c
     return std::nullopt;
 }
 
-// A board on the photograph on line that the finder is clearly surer of than of the one the last
-// move was taken with, ipp, on the photograph it was found on and placed from its corners on this
-// one: the move's IPP is put on its corners, and the line the move began at is given to read again
-// from. Placed from the IPP's corners, a board that moves off them is one more to choose from.
+// The board on the photograph on line that the finder is clearly surer of than of the one the
+// last move was taken with (ipp): surer than it was when it took that one, and than of the board
+// it places from the IPP's corners on this photograph, which is itself one more board to choose
+// from where it moves off them. The move's IPP is put on the surer board's corners, and the line
+// the move began at is given to read again from.
 std::optional<int> CameraFollower::surerBoard(int line, const IppParams& ipp) {
     const cv::Mat photo = photoOnLine(line);
     if (photo.empty()) return std::nullopt;
@@ -110,13 +111,14 @@ std::optional<int> CameraFollower::surerBoard(int line, const IppParams& ipp) {
         }
     }
     if (const std::optional<DetectedBoard> found = searchBoard(photo, detection).board) boards.push_back(*found);
-    const auto surest = std::max_element(boards.begin(), boards.end(),
-                                         [](const DetectedBoard& a, const DetectedBoard& b) { return a.confidence < b.confidence; });
-    if (surest == boards.end() || surest->cut.any() || surest->confidence < std::max(detection.minConfidence, held + kClearlySurer)) {
+    const auto lessSure = [](const DetectedBoard& a, const DetectedBoard& b) { return a.confidence < b.confidence; };
+    const auto surest = std::max_element(boards.begin(), boards.end(), lessSure);
+    const double atLeast = std::max(detection.minConfidence, held + kClearlySurer);
+    if (surest == boards.end() || surest->cut.any() || surest->confidence < atLeast) return std::nullopt;
+    const std::array<cv::Point2f, 4> corners = inRoundOf(surest->corners, ipp.corners);
+    if (cornersMove(ipp.corners, corners) < options_.minCameraMove || !boardsOverlap(ipp.corners, corners)) {
         return std::nullopt;
     }
-    const std::array<cv::Point2f, 4> corners = inRoundOf(surest->corners, ipp.corners);
-    if (cornersMove(ipp.corners, corners) < options_.minCameraMove || !boardsOverlap(ipp.corners, corners)) return std::nullopt;
     watch_.newGrid();
     takenConfidence_ = surest->confidence;
     CameraMove& move = moves_.back();

@@ -68,7 +68,8 @@ const cv::Size kPhoto(1600, 1200);
 // A board placed from corners put roughly on it: pulled onto its lines as the search places it,
 // as sure; from corners over the bare table beside it, nothing sure.
 TEST(BoardDetectionTest, ABoardPlacedFromRoughCornersLiesOnItsLines) {
-    const std::array<cv::Point2f, 4> truth{cv::Point2f(760, 960), cv::Point2f(860, 520), cv::Point2f(1290, 530), cv::Point2f(1400, 970)};
+    const std::array<cv::Point2f, 4> truth{cv::Point2f(760, 960), cv::Point2f(860, 520), cv::Point2f(1290, 530),
+                                           cv::Point2f(1400, 970)};
     render::RenderOptions options = render::defaultOptions(kPhoto, 7);
     options.corners = truth;
     const cv::Mat photo = render::renderPhoto(edgeStones(), options);
@@ -76,7 +77,9 @@ TEST(BoardDetectionTest, ABoardPlacedFromRoughCornersLiesOnItsLines) {
     ASSERT_TRUE(searched.has_value());
     const double spacing = cv::norm(truth[2] - truth[1]) / 18;
     std::array<cv::Point2f, 4> rough = truth;
-    for (size_t k = 0; k < 4; ++k) rough[k] += cv::Point2f(k % 2 == 0 ? 0.2f : -0.2f, k < 2 ? 0.15f : -0.1f) * static_cast<float>(spacing);
+    for (size_t k = 0; k < 4; ++k) {
+        rough[k] += cv::Point2f(k % 2 == 0 ? 0.2f : -0.2f, k < 2 ? 0.15f : -0.1f) * static_cast<float>(spacing);
+    }
     const std::optional<DetectedBoard> placed = boardAround(photo, rough);
     ASSERT_TRUE(placed.has_value());
     EXPECT_LT(testing_support::worstCornerError(placed->corners, truth), 0.1);

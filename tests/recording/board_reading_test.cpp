@@ -241,7 +241,8 @@ TEST(BoardReadingTest, WhiteStonesThatStandOutLittleAreLearnt) {
     // white stones, but the lighter one is no white stones, and the white stones stay learnt.
     BoardFeatures shadowed = boardWith(whites, 1.2f, 1.0f, 0.3f);
     for (size_t k = 0; k < kIntersections; k += 3) {
-        if (std::find(whites.begin(), whites.end(), static_cast<int>(k)) == whites.end()) shadowed.lightRatio[k] = 0.91f;
+        const bool white = std::find(whites.begin(), whites.end(), static_cast<int>(k)) != whites.end();
+        if (!white) shadowed.lightRatio[k] = 0.91f;
     }
     const ReadingCalibration amongShadows = calibrateReading({&shadowed}, options);
     EXPECT_NEAR(amongShadows.whiteLightCentre, 1.2f, 0.01f);

@@ -75,7 +75,8 @@ TEST(GameFollowerTest, WoodBesideANewStoneIsNoHand) {
 // passes for a stone where the third move is played, which the next photograph reads bare.
 TEST(GameFollowerTest, MovesSeenInPhotographsLeftOutKeepTheirOrder) {
     const std::pair<int, Stone> first{point(3, 3), Stone::Black}, farWhite{point(15, 15), Stone::White},
-        farBlack{point(15, 16), Stone::Black}, nearWhite{point(3, 5), Stone::White}, nearBlack{point(4, 5), Stone::Black};
+        farBlack{point(15, 16), Stone::Black}, nearWhite{point(3, 5), Stone::White},
+        nearBlack{point(4, 5), Stone::Black};
     const std::vector<PhotoObservation> photos = {
         photoOf({}),
         photoOf({first}),
@@ -86,8 +87,9 @@ TEST(GameFollowerTest, MovesSeenInPhotographsLeftOutKeepTheirOrder) {
     };
     const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
     ASSERT_EQ(decisionsOf(followed),
-              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition, PhotoDecision::Intrusion,
-                                          PhotoDecision::Intrusion, PhotoDecision::NewPosition, PhotoDecision::Repeat}));
+              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition,
+                                          PhotoDecision::Intrusion, PhotoDecision::Intrusion,
+                                          PhotoDecision::NewPosition, PhotoDecision::Repeat}));
     EXPECT_EQ(followed[4].moves, (std::vector<int>{farWhite.first, farBlack.first, nearWhite.first, nearBlack.first}));
 }
 
