@@ -171,16 +171,12 @@ public:
             current_ = i;
             out[i] = follow(i);
             const PhotoDecision decision = out[i].decision;
-            if (decision == PhotoDecision::Transient || decision == PhotoDecision::Unexplained) {
-                passedOver_.push_back(i);
-            } else if (decision == PhotoDecision::Start || decision == PhotoDecision::NewPosition ||
-                       decision == PhotoDecision::Repeat) {
-                passedOver_.clear();
-                leftOut_.clear();
-            }
             if (decision == PhotoDecision::Transient || decision == PhotoDecision::Unexplained ||
                 decision == PhotoDecision::Intrusion) {
                 leftOut_.push_back(i);
+            } else if (decision == PhotoDecision::Start || decision == PhotoDecision::NewPosition ||
+                       decision == PhotoDecision::Repeat) {
+                leftOut_.clear();
             }
         }
         return out;
@@ -385,7 +381,9 @@ private:
     // later move of the change plainly where an earlier one, still on the board after it, read
     // plainly empty: the moves came in another order, or a move between them was missed.
     bool orderContradicted(const ChangeExplanation& change) const {
-        for (size_t k : passedOver_) {
+        for (size_t k : leftOut_) {
+            // A hand over the board tells nothing of the order.
+            if (followed_[k].decision == PhotoDecision::Intrusion) continue;
             const BoardReading& seen = at(k).reading;
             auto plainly = [&](int p, Stone stone) {
                 const size_t q = static_cast<size_t>(p);
@@ -439,18 +437,10 @@ private:
             for (size_t k = 0; k < slots.size(); ++k) ordered.moves[slots[k]] = change.moves[bySeen[k]];
         }
         if (ordered.moves == change.moves) return change;
-        GoBoard board = *position_;
-        Stone colour = toMove_;
-        ordered.captured.clear();
-        for (int p : ordered.moves) {
-            const std::optional<PlayedMove> move = playLegal(board, colour, p);
-            if (!move) return change;
-            ordered.captured.insert(ordered.captured.end(), move->captured.begin(), move->captured.end());
-            board = move->after;
-            colour = opponentOf(colour);
-        }
-        if (!(board == change.after)) return change;
-        ordered.after = board;
+        const std::optional<PlayedMove> played = playMoves(*position_, toMove_, ordered.moves);
+        if (!played || !(played->after == change.after)) return change;
+        ordered.after = played->after;
+        ordered.captured = played->captured;
         return ordered;
     }
 
@@ -756,8 +746,7 @@ private:
     ChangeContext context_;
     std::array<int, kIntersections> lateAge_{};
     std::array<bool, kIntersections> doubtfulBefore_{};  // in the last photograph that fitted the record
-    std::vector<size_t> passedOver_;  // photographs left out as passing or unexplained since then
-    std::vector<size_t> leftOut_;     // those and the ones left out for a hand
+    std::vector<size_t> leftOut_;  // photographs left out as passing, unexplained or for a hand since then
 
     // The record before the last move accepted, whose stone read doubtfully.
     struct DoubtfulLast {

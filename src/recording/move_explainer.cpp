@@ -158,6 +158,14 @@ std::optional<ChangeExplanation> withHiddenMove(const GoBoard& before, Stone toM
 
 }  // namespace
 
+std::optional<PlayedMove> playMoves(const GoBoard& before, Stone toMove, const std::vector<int>& moves) {
+    std::array<std::vector<int>, 2> bySide;
+    for (size_t m = 0; m < moves.size(); ++m) bySide[m % 2].push_back(moves[m]);
+    const std::optional<Trial> trial = playSequence(before, toMove, bySide[0], bySide[1]);
+    if (!trial) return std::nullopt;
+    return trial->result;
+}
+
 ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenStones& seen,
                                 const ChangeContext& context) {
     ChangeExplanation result;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct ChangeContext {
     // nearest each other is kept: a reply is most often played next to the move it answers.
     int previousMove = -1;
 };
+
+// The moves played one after the other by the rules, the first by toMove, with every stone
+// they take off; nothing when one of them is not legal.
+std::optional<PlayedMove> playMoves(const GoBoard& before, Stone toMove, const std::vector<int>& moves);
 
 ChangeExplanation explainChange(const GoBoard& before, Stone toMove, const SeenStones& seen,
                                 const ChangeContext& context);
