@@ -380,15 +380,52 @@ bool anyHidden(const std::array<bool, kWoodSamples>& hidden, int row, int col) {
     return false;
 }
 
+// The open wood's light across the board: the plane through the lightness of the centres that
+// open marks, as a lamp's light falls off over the board. Nothing when too few are open to
+// place it.
+class OpenWoodAcross {
+public:
+    OpenWoodAcross(const std::array<WoodSample, kWoodSamples>& wood, const std::array<bool, kWoodSamples>& open) {
+        constexpr int kFewestOpen = 12;
+        constexpr int kSide = kBoardLines + 1;
+        cv::Matx33d sums = cv::Matx33d::zeros();
+        cv::Vec3d weighed(0, 0, 0);
+        int count = 0;
+        for (int row = 0; row < kSide; ++row) {
+            for (int col = 0; col < kSide; ++col) {
+                const size_t i = static_cast<size_t>(row * kSide + col);
+                if (!open[i] || wood[i].lightness <= kDarkWood) continue;
+                const cv::Vec3d place(1.0, row, col);
+                sums += place * place.t();
+                weighed += place * static_cast<double>(wood[i].lightness);
+                ++count;
+            }
+        }
+        placed_ = count >= kFewestOpen && cv::solve(sums, weighed, plane_, cv::DECOMP_CHOLESKY);
+    }
+
+    std::optional<float> at(int row, int col) const {
+        if (!placed_) return std::nullopt;
+        return static_cast<float>(plane_[0] + plane_[1] * row + plane_[2] * col);
+    }
+
+private:
+    cv::Vec3d plane_;
+    bool placed_ = false;
+};
+
 // How lit the board's wood is around square centre (row, col): the median over the 7 x 7
 // centres around it; the light changes little over seven spacings, a lamp's reflection
 // included. Where the stones crowd (twelve of them beside a black stone, a quarter), most
 // of them show a stone, white ones a white stone's lightness: the median is taken over those
-// that open marks, no stone beside them, the square widening until enough are in it. Elsewhere
-// a lit patch of wood (a reflection, a bright spot) makes the points around it read light, and
-// its centres would not count as open.
+// that open marks, no stone beside them, the square widening until enough are in it. Where
+// none lies within six spacings, deep in a crowd, white tops can make most of the centres
+// around: the open wood across the board places the light there, where that is the darker.
+// Elsewhere a lit patch of wood (a reflection, a bright spot) makes the points around it read
+// light, and its centres would not count as open.
 float woodLevel(const std::array<WoodSample, kWoodSamples>& wood, const std::array<bool, kWoodSamples>& open,
-                const std::array<bool, kWoodSamples>& besideBlack, int row, int col, std::vector<float>& around) {
+                const std::array<bool, kWoodSamples>& besideBlack, const OpenWoodAcross& openAcross, int row, int col,
+                std::vector<float>& around) {
     constexpr int kReach = 3;
     constexpr int kFurthestReach = 6;
     constexpr size_t kEnoughOpen = 5;
@@ -413,7 +450,8 @@ float woodLevel(const std::array<WoodSample, kWoodSamples>& wood, const std::arr
         collect(reach, true);
         if (around.size() >= kEnoughOpen) return median(around);
     }
-    return overAll;
+    const std::optional<float> across = openAcross.at(row, col);
+    return across ? std::min(*across, overAll) : overAll;
 }
 
 // The square centres that the stones beside them hide. A stone's edge, its shadow or, seen
@@ -481,6 +519,7 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeat
             open[i] = withinGrid && !besideWhite[i] && !besideBlack[i];
         }
     }
+    const OpenWoodAcross openAcross(wood, open);
     std::array<bool, kWoodSamples> hidden{};
     bool any = false;
     std::vector<float> around;
@@ -488,7 +527,7 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeat
         for (int col = 0; col < kSide; ++col) {
             const size_t i = static_cast<size_t>(row * kSide + col);
             if ((!besideWhite[i] && !besideBlack[i]) || wood[i].lightness <= kDarkWood) continue;
-            const float level = woodLevel(wood, open, besideBlack, row, col, around);
+            const float level = woodLevel(wood, open, besideBlack, openAcross, row, col, around);
             if (level <= kDarkWood) continue;
             const float change = wood[i].lightness / level - 1.0f;
             if ((change >= lighterBy && besideWhite[i]) || (change <= -options.hiddenWoodChange && besideBlack[i])) {

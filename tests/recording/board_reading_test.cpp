@@ -512,7 +512,10 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
     // hidden T counted for nothing on the outer lines. Where the stones crowd, most of the
     // centres around a point show a stone's top, white ones a white stone's lightness: W ka in
     // Cho–Yoda and four white stones on the far side in Yasui–Dosaku read as bare wood against
-    // the median of all of them.
+    // the median of all of them. Deeper in a crowd no open centre lies within six spacings: in
+    // O–Yamashita at move 250 and in Shusaku–Gennan's ear-reddening game at move 300 the white
+    // stones on the first column, along the far edge and down a whole side read as bare wood
+    // against the median of the centres around them, most of them white tops: 8 and 20 of them.
     for (const Case& c : {Case{"blue lamp", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 175, "blue", 0.25, cv::Size(1280, 720), 0},
                           Case{"white lamp", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 175, "white", 0.45, cv::Size(1000, 750), 0},
                           Case{"green lamp", "2015_park-jaegeun_lee-jihyun.sgf", 270, "green", 0.35, cv::Size(1000, 750), 30},
@@ -527,7 +530,11 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
                           Case{"blue lamp, a white stone on the far edge under white tops", "2002_cho-chikun_yoda_meijin27-5_gnugo.sgf",
                                120, "blue", 0.45, cv::Size(1920, 1080), 0},
                           Case{"pink lamp, white stones on the far side among white tops", "1696_yasui-senkaku_dosaku_ha2.sgf", 216,
-                               "pink", 0.45, cv::Size(1600, 1200), 0}}) {
+                               "pink", 0.45, cv::Size(1600, 1200), 0},
+                          Case{"green lamp, white stones on the first column with no open wood near",
+                               "2003_o-rissei_yamashita_kisei27-1_gnugo.sgf", 250, "green", 0.45, cv::Size(1280, 720), 0},
+                          Case{"green lamp, a side of white stones with no open wood near", "1846_shusaku_gennan_ear-reddening.sgf",
+                               300, "green", 0.45, cv::Size(1920, 1080), 0}}) {
         const render::GameRecord game = render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / c.game));
         render::SeriesOptions series;
         series.moveLimit = c.moves;
