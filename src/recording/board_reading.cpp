@@ -382,11 +382,11 @@ bool anyHidden(const std::array<bool, kWoodSamples>& hidden, int row, int col) {
 
 // The open wood's light across the board: the plane through the lightness of the centres that
 // open marks, as a lamp's light falls off over the board. Nothing when too few are open to
-// place it.
+// place it; at the end of a game there may be no more than six.
 class OpenWoodAcross {
 public:
     OpenWoodAcross(const std::array<WoodSample, kWoodSamples>& wood, const std::array<bool, kWoodSamples>& open) {
-        constexpr int kFewestOpen = 12;
+        constexpr int kFewestOpen = 6;
         constexpr int kSide = kBoardLines + 1;
         cv::Matx33d sums = cv::Matx33d::zeros();
         cv::Vec3d weighed(0, 0, 0);

@@ -516,6 +516,9 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
     // O–Yamashita at move 250 and in Shusaku–Gennan's ear-reddening game at move 300 the white
     // stones on the first column, along the far edge and down a whole side read as bare wood
     // against the median of the centres around them, most of them white tops: 8 and 20 of them.
+    // At the end of a game only a few centres are open over the whole board: 6 to 11 of them.
+    // At move 280 of O–Yamashita and move 260 of Yoda–Cho, under a green lamp, 35 and 22 white
+    // stones read as bare wood while a dozen open centres were wanted to place the open wood.
     for (const Case& c : {Case{"blue lamp", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 175, "blue", 0.25, cv::Size(1280, 720), 0},
                           Case{"white lamp", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 175, "white", 0.45, cv::Size(1000, 750), 0},
                           Case{"green lamp", "2015_park-jaegeun_lee-jihyun.sgf", 270, "green", 0.35, cv::Size(1000, 750), 30},
@@ -534,7 +537,11 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
                           Case{"green lamp, white stones on the first column with no open wood near",
                                "2003_o-rissei_yamashita_kisei27-1_gnugo.sgf", 250, "green", 0.45, cv::Size(1280, 720), 0},
                           Case{"green lamp, a side of white stones with no open wood near", "1846_shusaku_gennan_ear-reddening.sgf",
-                               300, "green", 0.45, cv::Size(1920, 1080), 0}}) {
+                               300, "green", 0.45, cv::Size(1920, 1080), 0},
+                          Case{"green lamp, the end of a game with few open centres", "2003_o-rissei_yamashita_kisei27-1_gnugo.sgf",
+                               280, "green", 0.45, cv::Size(1280, 720), 0},
+                          Case{"green lamp, late in a game with few open centres", "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", 260,
+                               "green", 0.45, cv::Size(1280, 720), 0}}) {
         const render::GameRecord game = render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / c.game));
         render::SeriesOptions series;
         series.moveLimit = c.moves;
