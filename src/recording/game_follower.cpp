@@ -600,11 +600,14 @@ private:
             ageLateRemovals(reading);
             return out;
         }
+        // A doubtful last move's stone gone is taken back before the change counts as passing:
+        // read doubtfully again in the next photograph, that stone would keep the record it
+        // made, and the move shown here would be lost.
+        if (std::optional<FollowedPhoto> retaken = withDoubtfulMoveTakenBack(i, reading)) return *retaken;
         if (passes(i)) {
             out.decision = PhotoDecision::Transient;
             return out;
         }
-        if (std::optional<FollowedPhoto> retaken = withDoubtfulMoveTakenBack(i, reading)) return *retaken;
         if (change.reason == kReasonTooMany && jumpStays(i)) {
             // Photographs were missed, or the camera was off for a while: the game goes on
             // from the position shown, and the user is told.

@@ -381,6 +381,33 @@ TEST(GameFollowerTest, ADoubtfulStoneThatTurnedTheRecordRoundIsTakenBack) {
     EXPECT_EQ(followedGone[8].moves, std::vector<int>{next.first});
 }
 
+// A white stone misread doubtfully with black's move is recorded as white's reply. The next
+// photograph shows it plainly gone, and white's real reply; the one after reads it doubtfully
+// again, with black's next stone. That change fits the record as it stands, but it does not
+// make the photograph between a passing one: the misread stone is taken back there, and the
+// moves keep their order.
+TEST(GameFollowerTest, ADoubtfulStoneReadAgainAfterItWentIsTakenBackWhereItWent) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
+        third{point(3, 15), Stone::Black}, misread{point(0, 2), Stone::White}, reply{point(15, 3), Stone::White},
+        next{point(9, 9), Stone::Black};
+    PhotoObservation withMisread = photoOf({first, second, third, misread});
+    withMisread.reading.doubtful[static_cast<size_t>(misread.first)] = true;
+    PhotoObservation misreadAgain = photoOf({first, second, third, reply, next, misread});
+    misreadAgain.reading.doubtful[static_cast<size_t>(misread.first)] = true;
+    const std::vector<PhotoObservation> photos = {photoOf({}), photoOf({first}), photoOf({first, second}),
+                                                  withMisread, photoOf({first, second, third, reply}), misreadAgain,
+                                                  photoOf({first, second, third, reply, next})};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    ASSERT_EQ(followed[3].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[3].moves, std::vector<int>{third.first});
+    ASSERT_EQ(followed[4].decision, PhotoDecision::NewPosition);
+    EXPECT_EQ(followed[4].moves, std::vector<int>{reply.first});
+    EXPECT_EQ(followed[4].review, kReasonDoubtful);
+    std::vector<int> after;
+    for (size_t k = 5; k < followed.size(); ++k) after.insert(after.end(), followed[k].moves.begin(), followed[k].moves.end());
+    EXPECT_EQ(after, std::vector<int>{next.first});
+}
+
 // Seen from beside, a white stone on the far edge may read doubtfully empty photograph after
 // photograph; the record keeps it. A stone read doubtfully where the next move is played then
 // still counts: trusting every doubtful point at once would have that white stone vanish with
