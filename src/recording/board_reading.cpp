@@ -380,38 +380,61 @@ bool anyHidden(const std::array<bool, kWoodSamples>& hidden, int row, int col) {
     return false;
 }
 
+// A centre's place as (1, row, col) and its lightness.
+using PlacedLight = std::pair<cv::Vec3d, double>;
+
+// The plane through the lightness of centres, least squares; nothing through fewer than six,
+// which the end of a game may leave open.
+std::optional<cv::Vec3d> planeThrough(const std::vector<PlacedLight>& centres) {
+    constexpr size_t kFewest = 6;
+    if (centres.size() < kFewest) return std::nullopt;
+    cv::Matx33d sums = cv::Matx33d::zeros();
+    cv::Vec3d weighed(0, 0, 0);
+    for (const auto& [place, lightness] : centres) {
+        sums += place * place.t();
+        weighed += place * lightness;
+    }
+    cv::Vec3d plane;
+    if (!cv::solve(sums, weighed, plane, cv::DECOMP_CHOLESKY)) return std::nullopt;
+    return plane;
+}
+
 // The open wood's light across the board: the plane through the lightness of the centres that
-// open marks, as a lamp's light falls off over the board. Nothing when too few are open to
-// place it; at the end of a game there may be no more than six.
+// open marks, as a lamp's light falls off over the board. A few open centres in the shade of
+// the stones beside them bend it: it is placed again without those further off it than two and
+// a half times the centres' scatter about it. Nothing when too few are open to place it.
 class OpenWoodAcross {
 public:
     OpenWoodAcross(const std::array<WoodSample, kWoodSamples>& wood, const std::array<bool, kWoodSamples>& open) {
-        constexpr int kFewestOpen = 6;
         constexpr int kSide = kBoardLines + 1;
-        cv::Matx33d sums = cv::Matx33d::zeros();
-        cv::Vec3d weighed(0, 0, 0);
-        int count = 0;
+        constexpr double kOutlying = 2.5;  // times the scatter
+        std::vector<PlacedLight> centres;
         for (int row = 0; row < kSide; ++row) {
             for (int col = 0; col < kSide; ++col) {
                 const size_t i = static_cast<size_t>(row * kSide + col);
-                if (!open[i] || wood[i].lightness <= kDarkWood) continue;
-                const cv::Vec3d place(1.0, row, col);
-                sums += place * place.t();
-                weighed += place * static_cast<double>(wood[i].lightness);
-                ++count;
+                if (open[i] && wood[i].lightness > kDarkWood) centres.emplace_back(cv::Vec3d(1.0, row, col), wood[i].lightness);
             }
         }
-        placed_ = count >= kFewestOpen && cv::solve(sums, weighed, plane_, cv::DECOMP_CHOLESKY);
+        plane_ = planeThrough(centres);
+        if (!plane_) return;
+        const auto offBy = [&](const PlacedLight& centre) { return centre.second - plane_->dot(centre.first); };
+        double squares = 0.0;
+        for (const PlacedLight& centre : centres) squares += offBy(centre) * offBy(centre);
+        const double limit = kOutlying * std::sqrt(squares / static_cast<double>(centres.size()));
+        std::vector<PlacedLight> onIt;
+        for (const PlacedLight& centre : centres) {
+            if (std::abs(offBy(centre)) <= limit) onIt.push_back(centre);
+        }
+        if (const std::optional<cv::Vec3d> again = planeThrough(onIt)) plane_ = again;
     }
 
     std::optional<float> at(int row, int col) const {
-        if (!placed_) return std::nullopt;
-        return static_cast<float>(plane_[0] + plane_[1] * row + plane_[2] * col);
+        if (!plane_) return std::nullopt;
+        return static_cast<float>(plane_->dot(cv::Vec3d(1.0, row, col)));
     }
 
 private:
-    cv::Vec3d plane_;
-    bool placed_ = false;
+    std::optional<cv::Vec3d> plane_;
 };
 
 // How lit the board's wood is around square centre (row, col): the median over the 7 x 7

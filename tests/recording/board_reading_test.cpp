@@ -555,6 +555,32 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
     }
 }
 
+// Late in Yoda–Cho, seen from beside under a blue lamp after the camera was knocked, the wood
+// at the near left corner lies far from any open centre. The plane through the few open ones
+// over the board places it darker than it is there, and the corner's own bare wood passed for
+// the tops of the white stones beside it: three empty points of the corner read white.
+TEST(BoardReadingTest, AnEmptyCornerFarFromTheOpenWoodReadsEmpty) {
+    const render::GameRecord game = render::readSgfMainLine(
+        testing_support::readText(testing_support::gamesDir() / "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf"));
+    render::SeriesOptions series;
+    series.size = cv::Size(1920, 1080);
+    series.seed = 3249;
+    series.hard = true;
+    series.repeatEvery = 6;
+    series.drift = 0.1;
+    series.framing = render::Framing::Beside;
+    series.light = *render::lightNamed("blue");
+    series.stoneLean = 0.3;
+    series.cameraKnockAfter = 165;
+    const std::vector<render::Frame> frames = render::planSeries(game, series);
+    const size_t index = 329;
+    const render::Frame& frame = frames.at(index);
+    ASSERT_EQ(frame.moveNumber, 253);
+    ASSERT_EQ(frame.position[18 * 19 + 0], '.');
+    const cv::Mat photo = render::renderFrame(frame, index, frames.size(), series);
+    EXPECT_EQ(misreadPoints(photo, render::frameCorners(series, frame.moveNumber), frame.position), "");
+}
+
 // Under a lamp's reflection the wood grows as light as a white stone, and as grey: a white
 // stone set at its edge stands out of the wood by neither. It hides the grid lines, which the
 // empty points beside it show; the empty points at the reflection's edge, lighter than the
