@@ -412,7 +412,8 @@ public:
         for (int row = 0; row < kSide; ++row) {
             for (int col = 0; col < kSide; ++col) {
                 const size_t i = static_cast<size_t>(row * kSide + col);
-                if (open[i] && wood[i].lightness > kDarkWood) centres.emplace_back(cv::Vec3d(1.0, row, col), wood[i].lightness);
+                if (!open[i] || wood[i].lightness <= kDarkWood) continue;
+                centres.emplace_back(cv::Vec3d(1.0, row, col), wood[i].lightness);
             }
         }
         plane_ = planeThrough(centres);

@@ -404,7 +404,9 @@ TEST(GameFollowerTest, ADoubtfulStoneReadAgainAfterItWentIsTakenBackWhereItWent)
     EXPECT_EQ(followed[4].moves, std::vector<int>{reply.first});
     EXPECT_EQ(followed[4].review, kReasonDoubtful);
     std::vector<int> after;
-    for (size_t k = 5; k < followed.size(); ++k) after.insert(after.end(), followed[k].moves.begin(), followed[k].moves.end());
+    for (size_t k = 5; k < followed.size(); ++k) {
+        after.insert(after.end(), followed[k].moves.begin(), followed[k].moves.end());
+    }
     EXPECT_EQ(after, std::vector<int>{next.first});
 }
 
