@@ -467,14 +467,11 @@ private:
     void rememberDoubtfulLast(const ChangeExplanation& change, const BoardReading& reading) {
         doubtfulLast_.reset();
         if (change.moves.empty() || !reading.doubtful[static_cast<size_t>(change.moves.back())]) return;
-        DoubtfulLast last{current_, *position_, toMove_, context_};
-        for (size_t k = 0; k + 1 < change.moves.size(); ++k) {
-            const std::optional<PlayedMove> move = playLegal(last.before, last.colour, change.moves[k]);
-            if (!move) return;
-            last.before = move->after;
-            last.colour = opponentOf(last.colour);
-        }
-        doubtfulLast_ = last;
+        const std::vector<int> before(change.moves.begin(), change.moves.end() - 1);
+        const std::optional<PlayedMove> played = playMoves(*position_, toMove_, before);
+        if (!played) return;
+        const Stone colour = before.size() % 2 == 0 ? toMove_ : opponentOf(toMove_);
+        doubtfulLast_ = DoubtfulLast{current_, played->after, colour, context_};
     }
 
     // A change no legal sequence explains that follows, with the next photographs, from the

@@ -154,6 +154,19 @@ render::SeriesOptions knockedSeries(int seed, int knockAfter) {
     return options;
 }
 
+// The same seen from beside the table at size, under a lamp, with the stones leaning by lean
+// and the camera left where knock puts it.
+render::SeriesOptions knockedFromBeside(int seed, int knockAfter, cv::Size size, const char* lamp, double lean,
+                                        render::CameraKnock knock) {
+    render::SeriesOptions options = knockedSeries(seed, knockAfter);
+    options.size = size;
+    options.framing = render::Framing::Beside;
+    options.light = *render::lightNamed(lamp);
+    options.stoneLean = lean;
+    options.knock = knock;
+    return options;
+}
+
 // A camera knocked halfway through the game, recorded from the folder alone: the board is
 // found on the first photograph and again after the knock, where an additional IPP begins
 // and the review list says so.
@@ -194,16 +207,12 @@ TEST(RecordCliTest, AKnockLateInACrowdedGameIsFollowed) {
 // board is taken; without that, every photograph after the knock was left out.
 TEST(RecordCliTest, AKnockedWebcamsDoubtfulBoardShowingTheGameIsTaken) {
     TempFolder scratch("record-doubtful-knock");
-    render::SeriesOptions options = knockedSeries(2601, 162);
-    options.size = cv::Size(640, 480);
+    render::SeriesOptions options =
+        knockedFromBeside(2601, 162, cv::Size(640, 480), "green", 0.45, {-14.4, 0.987, {0.018f, -0.044f}});
     options.moveLimit = 200;
-    options.framing = render::Framing::Beside;
-    options.light = *render::lightNamed("green");
-    options.stoneLean = 0.45;
     options.webcamBlur = 0.8;
     options.jpeg.quality = 70;
     options.clutter = true;
-    options.knock = {-14.4, 0.987, {0.018f, -0.044f}};
     const FolderRecording recording = recordFolder("1999_cgoban_ha9_gnugo-incident153.sgf", options, scratch, true);
     const std::string name = firstPhotoAfter(recording.frames, options.cameraKnockAfter);
     EXPECT_NE(recording.review.find(name + "\tカメラが動いた\n"), std::string::npos) << recording.review;
@@ -217,14 +226,10 @@ TEST(RecordCliTest, AKnockedWebcamsDoubtfulBoardShowingTheGameIsTaken) {
 // after it came out wrong. A few photographs on, it is found surer and right.
 TEST(RecordCliTest, ABoardFoundWithACornerOffAfterAKnockIsPutRight) {
     TempFolder scratch("record-knock-corner");
-    render::SeriesOptions options = knockedSeries(8048, 138);
-    options.size = cv::Size(1920, 1080);
+    render::SeriesOptions options =
+        knockedFromBeside(8048, 138, cv::Size(1920, 1080), "green", 0.45, {10.8, 0.929, {-0.059f, -0.027f}});
     options.moveLimit = 175;
-    options.framing = render::Framing::Beside;
-    options.light = *render::lightNamed("green");
-    options.stoneLean = 0.45;
     options.secondBoard = true;
-    options.knock = {10.8, 0.929, {-0.059f, -0.027f}};
     const FolderRecording recording = recordFolder("1846_shusaku_gennan_ear-reddening.sgf", options, scratch, true);
     EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
     EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
@@ -239,12 +244,8 @@ TEST(RecordCliTest, ABoardFoundWithACornerOffAfterAKnockIsPutRight) {
 // the empty ones, and the empty points were taken for white stones, all over the game.
 TEST(RecordCliTest, ALateCameraMoveInACrowdUnderAnOrangeLampIsFollowed) {
     TempFolder scratch("record-knock-views");
-    render::SeriesOptions options = knockedSeries(7369, 169);
-    options.size = cv::Size(1280, 720);
-    options.framing = render::Framing::Beside;
-    options.light = *render::lightNamed("orange");
-    options.stoneLean = 0.3;
-    options.knock = {13.4, 0.881, {0.012f, -0.030f}};
+    const render::SeriesOptions options =
+        knockedFromBeside(7369, 169, cv::Size(1280, 720), "orange", 0.3, {13.4, 0.881, {0.012f, -0.030f}});
     const FolderRecording recording = recordFolder("1846_shusaku_gennan_ear-reddening.sgf", options, scratch, true);
     EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
     EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
