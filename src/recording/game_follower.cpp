@@ -18,6 +18,10 @@ constexpr Stone kColours[] = {Stone::Black, Stone::White};
 constexpr std::pair<size_t, size_t> kDriftedShare{1, 4};
 // The readable photographs after the first of a new view, at most, that may agree with its wood.
 constexpr int kWoodWitnesses = 3;
+// A later photograph in which this many other wood samples changed has something over the
+// board: it tells nothing of whether a change of the wood stays. Four such are passed over.
+constexpr size_t kCoveredSamples = 6;
+constexpr size_t kCoveredPassedOver = 4;
 
 // How much lighter wood is than ref overall: the median ratio of their samples.
 float lightGain(const Wood& wood, const Wood& ref) {
@@ -211,16 +215,21 @@ private:
     }
 
     // A change of the wood that the next photographs keep is the board's new look (a stone
-    // set over a square's centre, something left on the margin), not a passing hand.
+    // set over a square's centre, something left on the margin), not a passing hand. A hand
+    // reaching in just after it, whose edge or shadow may touch those samples, is passed over.
     bool deviationStays(size_t i, const std::vector<int>& deviating) const {
-        size_t checked = 0;
+        size_t checked = 0, covered = 0;
         for (size_t j = i + 1; j < photos_.size() && checked < static_cast<size_t>(options_.confirmAhead); ++j) {
             if (at(j).newView()) break;
             if (!at(j).readable) continue;
-            ++checked;
             // A stone set between them may change a sample again.
             const std::vector<int> kept = without(deviating, besideNewStones(at(i).reading.stones, at(j).reading.stones));
             const std::vector<int> changed = woodDeviations(at(j).features.wood, at(i).features.wood, options_);
+            const auto elsewhere = std::count_if(changed.begin(), changed.end(), [&](int s) {
+                return std::find(deviating.begin(), deviating.end(), s) == deviating.end();
+            });
+            if (static_cast<size_t>(elsewhere) >= kCoveredSamples && covered++ < kCoveredPassedOver) continue;
+            ++checked;
             for (int s : kept) {
                 if (std::find(changed.begin(), changed.end(), s) != changed.end()) return false;
             }

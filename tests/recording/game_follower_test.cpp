@@ -165,6 +165,37 @@ TEST(GameFollowerTest, TheFirstPhotographOfANewViewIsKeptWhenHandsFollowIt) {
     EXPECT_EQ(followed[6].moves, std::vector<int>{fourth.first});
 }
 
+// Two moves, and a stone knocked a little off its point on the way, which changes the wood
+// beside it for good; hands reach in over the next two photographs, the edge of the first one
+// over a sample beside the knocked stone. The lasting change is judged by the photographs
+// after the hands: the two moves are kept where they were seen, before the next one.
+TEST(GameFollowerTest, AStoneKnockedWithTwoMovesIsNoHandWhenHandsFollow) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
+        third{point(3, 15), Stone::Black}, fourth{point(15, 3), Stone::White};
+    const std::vector<std::pair<std::pair<int, int>, float>> knocked = {{{9, 9}, 120.0f}, {{9, 10}, 120.0f}};
+    const auto handFrom = [&](int column, float underItsEdge) {
+        std::vector<std::pair<std::pair<int, int>, float>> wood = {{{9, 9}, 120.0f}, {{9, 10}, underItsEdge}};
+        for (int r = 10; r < 16; ++r) {
+            for (int c = column; c < column + 6; ++c) wood.push_back({{r, c}, 60.0f});
+        }
+        return wood;
+    };
+    const std::vector<PhotoObservation> photos = {photoOf({}),
+                                                  photoOf({first}),
+                                                  photoOf({first, second, third}, knocked),
+                                                  photoOf({first, second, third}, handFrom(9, 150.0f)),
+                                                  photoOf({first, second, third}, handFrom(3, 120.0f)),
+                                                  photoOf({first, second, third, fourth}, knocked),
+                                                  photoOf({first, second, third, fourth}, knocked)};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    EXPECT_EQ(decisionsOf(followed),
+              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition, PhotoDecision::NewPosition,
+                                          PhotoDecision::Intrusion, PhotoDecision::Intrusion, PhotoDecision::NewPosition,
+                                          PhotoDecision::Repeat}));
+    EXPECT_EQ(followed[2].moves, (std::vector<int>{second.first, third.first}));
+    EXPECT_EQ(followed[5].moves, std::vector<int>{fourth.first});
+}
+
 // Photographs missed for a while: a jump of many stones that the next photographs keep is
 // the game gone on unseen, followed from there and said; one that goes again is a hand.
 TEST(GameFollowerTest, AJumpThatStaysIsFollowedFromTheNewPosition) {
