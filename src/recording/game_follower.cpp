@@ -22,6 +22,10 @@ constexpr int kWoodWitnesses = 3;
 // board: it tells nothing of whether a change of the wood stays. Four such are passed over.
 constexpr size_t kCoveredSamples = 6;
 constexpr size_t kCoveredPassedOver = 4;
+// Wood samples, at most, and the share of their tolerances they may change by, for a change
+// too slight for something over the board.
+constexpr size_t kFewSamples = 2;
+constexpr float kSlightChange = 2.0f;
 
 // How much lighter wood is than ref overall: the median ratio of their samples.
 float lightGain(const Wood& wood, const Wood& ref) {
@@ -519,19 +523,45 @@ private:
         return out;
     }
 
+    // The change a reading shows from the record, by the side to move, or by either while the
+    // turn is not known.
+    ChangeExplanation changeShown(const BoardReading& reading) const {
+        ChangeExplanation change = explainWith(toMove_, reading);
+        if (change.verdict == ChangeVerdict::Unexplained && !turnKnown_) {
+            change = explainWith(opponentOf(toMove_), reading);
+        }
+        return change;
+    }
+
     // The wood samples at the corners of the stones that the change a reading shows captures,
     // when the rules explain it: a group taken off uncovers the wood it lay on, which is no
     // hand. A hand hides stones too, but seldom just a group that a stone seen beside it takes.
     WoodMask besideCaptures(const BoardReading& reading) const {
         WoodMask beside{};
         if (!position_) return beside;
-        ChangeExplanation change = explainWith(toMove_, reading);
-        if (change.verdict == ChangeVerdict::Unexplained && !turnKnown_) {
-            change = explainWith(opponentOf(toMove_), reading);
-        }
+        const ChangeExplanation change = changeShown(reading);
         if (change.verdict != ChangeVerdict::Explained && change.verdict != ChangeVerdict::Ambiguous) return beside;
         for (int p : change.captured) markCorners(beside, p);
         return beside;
+    }
+
+    // A slight change of a pair of wood samples, where the rules explain what the photograph
+    // shows: a stone's top or shadow shifting, or a webcam's colour, moves them as much.
+    // Fingertips over the board darken the wood far more, and hide the stone they touch.
+    bool slightChangeBesideAnExplainedMove(const BoardReading& reading, const std::vector<int>& deviating,
+                                           const Wood& wood) const {
+        if (deviating.empty() || deviating.size() > kFewSamples || !position_) return false;
+        for (int s : deviating) {
+            const WoodSample& now = wood[static_cast<size_t>(s)];
+            const WoodSample& before = (*woodRef_)[static_cast<size_t>(s)];
+            const float light = now.lightness / std::max(before.lightness, kDarkWood);
+            if (std::abs(light - 1.0f) > kSlightChange * options_.woodLightTolerance ||
+                std::abs(now.saturation - before.saturation) > kSlightChange * options_.woodSaturationTolerance) {
+                return false;
+            }
+        }
+        const ChangeVerdict verdict = changeShown(reading).verdict;
+        return verdict == ChangeVerdict::Explained || verdict == ChangeVerdict::Same;
     }
 
     bool acceptWood(size_t i) {
@@ -554,6 +584,7 @@ private:
                 deviating = without(deviating, besideNewStones(*woodRefStones_, at(i).reading.stones, record));
             }
             if (!deviating.empty()) deviating = without(deviating, besideCaptures(at(i).reading));
+            if (slightChangeBesideAnExplainedMove(at(i).reading, deviating, wood)) deviating.clear();
             if (!deviating.empty() && !deviationStays(i, deviating)) return false;
         }
         woodRef_ = wood;

@@ -196,6 +196,29 @@ TEST(GameFollowerTest, AStoneKnockedWithTwoMovesIsNoHandWhenHandsFollow) {
     EXPECT_EQ(followed[5].moves, std::vector<int>{fourth.first});
 }
 
+// Two wood samples that change for one photograph, the change they show a move by the rules
+// (a stone's top shifting, a webcam's colour): that photograph is no hand, and its move is
+// seen there. Fingertips that hide a stone, their shadow changing as few samples as slightly
+// beside it, are left out.
+TEST(GameFollowerTest, TwoSamplesChangedWhereTheMoveIsSeenAreNoHand) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
+        third{point(3, 15), Stone::Black};
+    const std::vector<std::pair<std::pair<int, int>, float>> pair = {{{9, 9}, 120.0f}, {{9, 10}, 120.0f}};
+    const std::vector<std::pair<std::pair<int, int>, float>> fingertips = {{{5, 2}, 120.0f}, {{5, 3}, 120.0f}};
+    const std::vector<PhotoObservation> photos = {photoOf({}),
+                                                  photoOf({first}),
+                                                  photoOf({}, fingertips),
+                                                  photoOf({first, second}, pair),
+                                                  photoOf({first, second, third}),
+                                                  photoOf({first, second, third})};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    EXPECT_EQ(decisionsOf(followed),
+              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition, PhotoDecision::Intrusion,
+                                          PhotoDecision::NewPosition, PhotoDecision::NewPosition, PhotoDecision::Repeat}));
+    EXPECT_EQ(followed[3].moves, std::vector<int>{second.first});
+    EXPECT_EQ(followed[4].moves, std::vector<int>{third.first});
+}
+
 // Photographs missed for a while: a jump of many stones that the next photographs keep is
 // the game gone on unseen, followed from there and said; one that goes again is a hand.
 TEST(GameFollowerTest, AJumpThatStaysIsFollowedFromTheNewPosition) {
