@@ -595,6 +595,7 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
         const cv::Point2f middle = seenMiddle(toPhoto, at, spacing);
         features.lean[static_cast<size_t>(k)] = cv::Point2f((middle.x - at.x) / w, (middle.y - at.y) / h);
         points[static_cast<size_t>(k)] = readPatch(board, grey, middle.x, middle.y, options.pointPatch * spacing, pixels);
+        features.pointLight[static_cast<size_t>(k)] = points[static_cast<size_t>(k)].lightness;
         features.crossDepth[static_cast<size_t>(k)] =
             crossDepthAt(grey, at.x, at.y, options.pointPatch * spacing, options.lineSlack * spacing, sums);
     }
@@ -834,6 +835,22 @@ bool showsItsT(const BoardFeatures& features, const BoardReading& reading, const
     return features.crossDepth[k] >= shown;
 }
 
+// How light the points along point k's outer line that read plainly empty are themselves, the
+// nearest six either side: the median, where at least three of them do. Seen from beside, the
+// tops and shadows of the stones on the next line change the wood they are read against, but
+// not the bare wood along the edge.
+std::optional<float> emptyLightAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
+    constexpr int kReach = 6;
+    constexpr size_t kFewest = 3;
+    std::vector<float> lights;
+    for (int offset = -kReach; offset <= kReach; ++offset) {
+        const std::optional<size_t> j = offset == 0 ? std::nullopt : alongOuterLine(k, offset);
+        if (j && reading.stones[*j] == Stone::Empty && !reading.doubtful[*j]) lights.push_back(features.pointLight[*j]);
+    }
+    if (lights.size() < kFewest) return std::nullopt;
+    return median(lights);
+}
+
 struct CrossAround {
     float depth = 0.0f;       // how deep the lines cross at the points around that read empty
     bool whiteBeside = false;  // a white stone among the eight points around
@@ -908,6 +925,14 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
         reading.stones[k] = Stone::White;
         reading.doubtful[k] = true;
     };
+    const auto greyer = [&](size_t k) { return bySaturation && features.saturationRatio[k] < saturationCut; };
+    // A point on an outer line read white by its lightness alone that is itself nearer the
+    // empty points along the line than halfway to the cut: the black tops in front of it on the
+    // far edge darken the wood it is read against.
+    const auto nearerTheEmptyAlong = [&](size_t k) {
+        const std::optional<float> along = emptyLightAlong(features, byLightAndColour, k);
+        return along && features.pointLight[k] < *along * (1.0f + (lightCut - calibration.emptyLightCentre) / 2);
+    };
     for (size_t k = 0; k < kIntersections; ++k) {
         const Stone read = byLightAndColour.stones[k];
         if (read == Stone::Black) continue;
@@ -916,7 +941,8 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
                 (hidesItsT(features, byLightAndColour, calibration, options, k) ||
                  nearlyWhiteHidesItsT(features, byLightAndColour, calibration, options, k))) {
                 doubtfulWhite(k);
-            } else if (read == Stone::White && showsItsT(features, byLightAndColour, options, k)) {
+            } else if (read == Stone::White && (showsItsT(features, byLightAndColour, options, k) ||
+                                                (!greyer(k) && nearerTheEmptyAlong(k)))) {
                 reading.stones[k] = Stone::Empty;
                 reading.doubtful[k] = true;
             }

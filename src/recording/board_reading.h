@@ -30,6 +30,7 @@ struct WoodSample {
 struct BoardFeatures {
     std::array<float, kIntersections> lightRatio{};       // intersection lightness / local wood's
     std::array<float, kIntersections> saturationRatio{};  // intersection saturation / local wood's
+    std::array<float, kIntersections> pointLight{};       // intersection lightness itself, 0..255
     std::array<WoodSample, kWoodSamples> wood{};  // grid-square centres, row-major, half a spacing outside the grid included
     // How much darker the grid lines through the point are than the wood between them, 0..1;
     // a stone hides them.

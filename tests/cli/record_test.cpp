@@ -220,6 +220,23 @@ TEST(RecordCliTest, AKnockedWebcamsDoubtfulBoardShowingTheGameIsTaken) {
     EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
 }
 
+// A webcam beside the table under an orange lamp, the table of the board's wood: a black stone
+// captures seven white stones reaching up to the far edge. The points they leave there, behind
+// black stones whose tops lean over them, read a little lighter than their wood, just past the
+// white cut; taken for white stones, they left the capture unexplained, and the moves after it
+// were recorded out of order.
+TEST(RecordCliTest, ACaptureOnTheFarEdgeSeenByAWebcamIsFollowed) {
+    TempFolder scratch("record-far-capture");
+    render::SeriesOptions options = knockedFromBeside(9301, 163, cv::Size(640, 480), "orange", 0.35, {});
+    options.webcamBlur = 0.8;
+    options.jpeg.quality = 70;
+    options.woodTable = true;
+    options.bowls = true;
+    const FolderRecording recording = recordFolder("2002_cho-chikun_yoda_meijin27-5_gnugo.sgf", options, scratch, true);
+    EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
+    EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
+}
+
 // A camera beside the table knocked late in a game, turned by 11 degrees, with the next table's
 // board in view: on the first photograph after the knock the board is found with its corner in
 // the crowd half a spacing off, the lines there hidden by stones, and read so, most of the moves

@@ -471,6 +471,40 @@ TEST(BoardReadingTest, ALightPointOnTheEdgeThatShowsItsTIsBare) {
     }
 }
 
+// On the far edge seen from beside, the black tops in front of an empty point darken the wood it
+// is read against: it reads a little past the white cut, while it is itself no lighter than the
+// empty points along the edge. It reads empty, doubtful; a point lighter than those is a white
+// stone, and so is one among white stones along the edge, with too few empty points to judge by.
+TEST(BoardReadingTest, AnEdgePointAsLightAsTheEmptyPointsAlongItIsBare) {
+    const RecordingOptions options;
+    std::vector<int> whites;
+    for (int k = 40; k < 300; k += 13) whites.push_back(k);
+    const BoardFeatures board = boardWith(whites, 1.2f, 1.0f, 0.3f);
+    const ReadingCalibration calibration = calibrateReading({&board}, options);
+    const float pastTheCut = calibration.whiteLightCut() + 0.01f;
+    const size_t edge = 9;
+    struct Case {
+        const char* what;
+        float ownLight;  // against the empty points along the edge
+        bool whitesAlong;
+        Stone read;
+    };
+    for (const Case& c : {Case{"as light as the empty points along", 1.0f, false, Stone::Empty},
+                          Case{"lighter than the empty points along", 1.2f, false, Stone::White},
+                          Case{"among white stones along the edge", 1.0f, true, Stone::White}}) {
+        BoardFeatures photo = board;
+        for (size_t k = 0; k < kIntersections; ++k) photo.pointLight[k] = 150.0f * photo.lightRatio[k];
+        if (c.whitesAlong) {
+            for (size_t k = 1; k < kBoardLines - 1; ++k) photo.lightRatio[k] = 1.2f;
+        }
+        photo.lightRatio[edge] = pastTheCut;
+        photo.pointLight[edge] = 150.0f * c.ownLight;
+        const BoardReading reading = readBoard(photo, calibration, options);
+        EXPECT_EQ(reading.stones[edge], c.read) << c.what;
+        EXPECT_EQ(reading.doubtful[edge], c.read == Stone::Empty) << c.what;
+    }
+}
+
 // A board framed tightly: beyond its outer lines the photograph soon ends, and the wood
 // samples half a spacing out lie partly or wholly off it, black in the straightened board.
 // They tell nothing of the wood, and the corners read as what they are.
