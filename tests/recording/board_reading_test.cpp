@@ -97,6 +97,13 @@ BoardFeatures boardWith(const std::vector<int>& whites, float whiteLight, float 
     return features;
 }
 
+// White stones scattered over the inner board, every thirteenth point.
+std::vector<int> scatteredWhites() {
+    std::vector<int> whites;
+    for (int k = 40; k < 300; k += 13) whites.push_back(k);
+    return whites;
+}
+
 // Greyness tells a white stone only where the white stones are greyer than the wood and the
 // wood has a colour beyond a camera's colour noise; elsewhere (a pale board) grey wood is
 // not taken for stones, while under glare a white stone no lighter than the wood is still
@@ -207,8 +214,7 @@ TEST(BoardReadingTest, TheGridLinesAtAPointTellAStoneFromWood) {
 // keeps the prior.
 TEST(BoardReadingTest, WhiteStonesThatStandOutLittleAreLearnt) {
     const RecordingOptions options;
-    std::vector<int> whites;
-    for (int k = 40; k < 300; k += 13) whites.push_back(k);
+    const std::vector<int> whites = scatteredWhites();
     const BoardFeatures board = boardWith(whites, 1.13f, 1.0f, 0.3f);
     const ReadingCalibration calibration = calibrateReading({&board}, options);
     EXPECT_NEAR(calibration.whiteLightCentre, 1.13f, 0.01f);
@@ -477,8 +483,7 @@ TEST(BoardReadingTest, ALightPointOnTheEdgeThatShowsItsTIsBare) {
 // stone, and so is one among white stones along the edge, with too few empty points to judge by.
 TEST(BoardReadingTest, AnEdgePointAsLightAsTheEmptyPointsAlongItIsBare) {
     const RecordingOptions options;
-    std::vector<int> whites;
-    for (int k = 40; k < 300; k += 13) whites.push_back(k);
+    const std::vector<int> whites = scatteredWhites();
     const BoardFeatures board = boardWith(whites, 1.2f, 1.0f, 0.3f);
     const ReadingCalibration calibration = calibrateReading({&board}, options);
     const float pastTheCut = calibration.whiteLightCut() + 0.01f;
