@@ -43,13 +43,29 @@ std::array<cv::Point2f, 4> inRoundOf(const std::array<cv::Point2f, 4>& corners, 
     return best;
 }
 
-double cornersMove(const std::array<cv::Point2f, 4>& from, const std::array<cv::Point2f, 4>& to) {
-    double largest = 0.0;
+namespace {
+
+// How far each corner moved from from to to, in grid spacings of from beside it.
+std::array<double, 4> cornerMoves(const std::array<cv::Point2f, 4>& from, const std::array<cv::Point2f, 4>& to) {
+    std::array<double, 4> moves{};
     for (size_t k = 0; k < 4; ++k) {
         const double side = std::min(cv::norm(from[k] - from[(k + 1) % 4]), cv::norm(from[k] - from[(k + 3) % 4]));
-        largest = std::max(largest, cv::norm(to[k] - from[k]) / (side / 18.0));
+        moves[k] = cv::norm(to[k] - from[k]) / (side / 18.0);
     }
-    return largest;
+    return moves;
+}
+
+}  // namespace
+
+double cornersMove(const std::array<cv::Point2f, 4>& from, const std::array<cv::Point2f, 4>& to) {
+    const std::array<double, 4> moves = cornerMoves(from, to);
+    return *std::max_element(moves.begin(), moves.end());
+}
+
+bool oneCornerAlone(const std::array<cv::Point2f, 4>& from, const std::array<cv::Point2f, 4>& to) {
+    constexpr double kStayed = 0.1;  // spacings a corner may have moved by and lie where it was
+    const std::array<double, 4> moves = cornerMoves(from, to);
+    return std::count_if(moves.begin(), moves.end(), [](double move) { return move < kStayed; }) == 3;
 }
 
 bool onLinesOf(const std::array<cv::Point2f, 4>& corners, const std::array<cv::Point2f, 4>& found) {

@@ -27,6 +27,11 @@ double cornersMove(const std::array<cv::Point2f, 4>& from, const std::array<cv::
 // leaves the board over much of where it was; a board wholly apart is another one.
 bool boardsOverlap(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b);
 
+// Whether all corners but one lie where they were, within a tenth of a spacing: a camera or a
+// board knocked moves them all, while the finder may place the corner of a crowd a fraction of
+// a spacing off on its own, where stones hide its lines.
+bool oneCornerAlone(const std::array<cv::Point2f, 4>& from, const std::array<cv::Point2f, 4>& to);
+
 // Whether found lies on the lines of the board with corners (in their order), extended, each
 // of its corners on a crossing a whole number of lines from its own and not all on their own:
 // the same board found a line or more off, where stones hide its edge, not a board moved.

@@ -163,8 +163,9 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
         // Found where it was: the grid was hidden, not moved. Found wholly apart from where it
         // was: the next table's board, its lines clearer than this crowded one's.
         // Found on the lines it was on, a line or more off: stones over its edge, no move.
+        // Found with one corner off alone: that corner misplaced in a crowd, no move.
         if (cornersMove(ipp.corners, corners) < options_.minCameraMove || !boardsOverlap(ipp.corners, corners) ||
-            onLinesOf(ipp.corners, corners)) {
+            onLinesOf(ipp.corners, corners) || oneCornerAlone(ipp.corners, corners)) {
             return std::nullopt;
         }
         IppParams moved = withCorners(ipp, corners);

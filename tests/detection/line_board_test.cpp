@@ -58,5 +58,23 @@ TEST(LineBoardTest, TheSameBoardFoundALineOffLiesOnItsLines) {
     EXPECT_FALSE(onLinesOf(ipp, ipp));
 }
 
+// Late in a game from beside, the finder may place the corner in a crowd a fraction of a spacing
+// off while the other three stay where they are: no camera moves one corner alone. A camera
+// nudged or knocked moves them all.
+TEST(LineBoardTest, OneCornerFoundOffAloneIsToldFromAMove) {
+    const std::array<cv::Point2f, 4> ipp = {cv::Point2f(199, 657), cv::Point2f(363, 179), cv::Point2f(977, 152),
+                                            cv::Point2f(1181, 614)};
+    const std::array<cv::Point2f, 4> cornerOff = {cv::Point2f(200, 658), cv::Point2f(363, 178), cv::Point2f(977, 153),
+                                                  cv::Point2f(1160, 611)};
+    std::array<cv::Point2f, 4> nudged = ipp;
+    for (cv::Point2f& corner : nudged) corner += cv::Point2f(12, 9);
+    std::array<cv::Point2f, 4> twoOff = cornerOff;
+    twoOff[2] += cv::Point2f(-14, 4);
+    EXPECT_TRUE(oneCornerAlone(ipp, cornerOff));
+    EXPECT_FALSE(oneCornerAlone(ipp, nudged));
+    EXPECT_FALSE(oneCornerAlone(ipp, twoOff));
+    EXPECT_FALSE(oneCornerAlone(ipp, ipp));
+}
+
 }  // namespace
 }  // namespace kivo
