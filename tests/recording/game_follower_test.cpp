@@ -189,8 +189,9 @@ TEST(GameFollowerTest, AStoneKnockedWithTwoMovesIsNoHandWhenHandsFollow) {
                                                   photoOf({first, second, third, fourth}, knocked)};
     const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
     EXPECT_EQ(decisionsOf(followed),
-              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition, PhotoDecision::NewPosition,
-                                          PhotoDecision::Intrusion, PhotoDecision::Intrusion, PhotoDecision::NewPosition,
+              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition,
+                                          PhotoDecision::NewPosition, PhotoDecision::Intrusion,
+                                          PhotoDecision::Intrusion, PhotoDecision::NewPosition,
                                           PhotoDecision::Repeat}));
     EXPECT_EQ(followed[2].moves, (std::vector<int>{second.first, third.first}));
     EXPECT_EQ(followed[5].moves, std::vector<int>{fourth.first});
@@ -213,8 +214,9 @@ TEST(GameFollowerTest, TwoSamplesChangedWhereTheMoveIsSeenAreNoHand) {
                                                   photoOf({first, second, third})};
     const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
     EXPECT_EQ(decisionsOf(followed),
-              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition, PhotoDecision::Intrusion,
-                                          PhotoDecision::NewPosition, PhotoDecision::NewPosition, PhotoDecision::Repeat}));
+              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition,
+                                          PhotoDecision::Intrusion, PhotoDecision::NewPosition,
+                                          PhotoDecision::NewPosition, PhotoDecision::Repeat}));
     EXPECT_EQ(followed[3].moves, std::vector<int>{second.first});
     EXPECT_EQ(followed[4].moves, std::vector<int>{third.first});
 }
