@@ -926,12 +926,14 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
         reading.doubtful[k] = true;
     };
     const auto greyer = [&](size_t k) { return bySaturation && features.saturationRatio[k] < saturationCut; };
-    // A point on an outer line read white by its lightness alone that is itself nearer the
-    // empty points along the line than halfway to the cut: the black tops in front of it on the
-    // far edge darken the wood it is read against.
-    const auto nearerTheEmptyAlong = [&](size_t k) {
+    // How light a point on an outer line is against the empty points along the line, as a share
+    // of the way to the cut: the black tops in front of it on the far edge darken the wood it is
+    // read against, and white tops beside it lighten it, but neither the point itself.
+    const auto shareOfTheCutAlong = [&](size_t k) -> std::optional<float> {
         const std::optional<float> along = emptyLightAlong(features, byLightAndColour, k);
-        return along && features.pointLight[k] < *along * (1.0f + (lightCut - calibration.emptyLightCentre) / 2);
+        const float gap = lightCut - calibration.emptyLightCentre;
+        if (!along || *along <= 0.0f || gap <= 0.0f) return std::nullopt;
+        return (features.pointLight[k] / *along - 1.0f) / gap;
     };
     for (size_t k = 0; k < kIntersections; ++k) {
         const Stone read = byLightAndColour.stones[k];
@@ -941,10 +943,17 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
                 (hidesItsT(features, byLightAndColour, calibration, options, k) ||
                  nearlyWhiteHidesItsT(features, byLightAndColour, calibration, options, k))) {
                 doubtfulWhite(k);
-            } else if (read == Stone::White && (showsItsT(features, byLightAndColour, options, k) ||
-                                                (!greyer(k) && nearerTheEmptyAlong(k)))) {
-                reading.stones[k] = Stone::Empty;
-                reading.doubtful[k] = true;
+            } else if (read == Stone::White) {
+                // Nearer the empty points along the line than halfway to the cut, read white by
+                // its lightness alone, it is bare; past the cut, its T does not make it bare.
+                const std::optional<float> share = shareOfTheCutAlong(k);
+                const bool bare = share ? *share < 1.0f && (showsItsT(features, byLightAndColour, options, k) ||
+                                                            (!greyer(k) && *share < 0.5f))
+                                        : showsItsT(features, byLightAndColour, options, k);
+                if (bare) {
+                    reading.stones[k] = Stone::Empty;
+                    reading.doubtful[k] = true;
+                }
             }
             continue;
         }

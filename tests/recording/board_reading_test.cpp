@@ -481,28 +481,37 @@ TEST(BoardReadingTest, ALightPointOnTheEdgeThatShowsItsTIsBare) {
 // is read against: it reads a little past the white cut, while it is itself no lighter than the
 // empty points along the edge. It reads empty, doubtful; a point lighter than those is a white
 // stone, and so is one among white stones along the edge, with too few empty points to judge by.
-TEST(BoardReadingTest, AnEdgePointAsLightAsTheEmptyPointsAlongItIsBare) {
+// A point whose T shows as plainly as along the edge is bare, unless it is itself lighter than
+// those empty points by as much as a white stone is: white tops beside it lighten its wood, and
+// a top leaning over its neighbour's T lets a T seem to show.
+TEST(BoardReadingTest, AnEdgePointIsJudgedAgainstTheEmptyPointsAlongIt) {
     const RecordingOptions options;
     const std::vector<int> whites = scatteredWhites();
     const BoardFeatures board = boardWith(whites, 1.2f, 1.0f, 0.3f);
     const ReadingCalibration calibration = calibrateReading({&board}, options);
-    const float pastTheCut = calibration.whiteLightCut() + 0.01f;
+    const float gap = calibration.whiteLightCut() - calibration.emptyLightCentre;
     const size_t edge = 9;
     struct Case {
         const char* what;
         float ownLight;  // against the empty points along the edge
+        float depth;     // of the T at the point and along the edge
         bool whitesAlong;
         Stone read;
     };
-    for (const Case& c : {Case{"as light as the empty points along", 1.0f, false, Stone::Empty},
-                          Case{"lighter than the empty points along", 1.2f, false, Stone::White},
-                          Case{"among white stones along the edge", 1.0f, true, Stone::White}}) {
+    for (const Case& c : {Case{"as light as the empty points along", 1.0f, 0.0f, false, Stone::Empty},
+                          Case{"lighter than the empty points along", 1.2f, 0.0f, false, Stone::White},
+                          Case{"among white stones along the edge", 1.0f, 0.0f, true, Stone::White},
+                          Case{"its T shown, a little lighter", 1.0f + 0.75f * gap, 0.2f, false, Stone::Empty},
+                          Case{"its T shown, lighter past the cut", 1.2f, 0.2f, false, Stone::White}}) {
         BoardFeatures photo = board;
-        for (size_t k = 0; k < kIntersections; ++k) photo.pointLight[k] = 150.0f * photo.lightRatio[k];
+        for (size_t k = 0; k < kIntersections; ++k) {
+            photo.pointLight[k] = 150.0f * photo.lightRatio[k];
+            if (k < kBoardLines) photo.crossDepth[k] = c.depth;
+        }
         if (c.whitesAlong) {
             for (size_t k = 1; k < kBoardLines - 1; ++k) photo.lightRatio[k] = 1.2f;
         }
-        photo.lightRatio[edge] = pastTheCut;
+        photo.lightRatio[edge] = calibration.whiteLightCut() + 0.01f;
         photo.pointLight[edge] = 150.0f * c.ownLight;
         const BoardReading reading = readBoard(photo, calibration, options);
         EXPECT_EQ(reading.stones[edge], c.read) << c.what;
