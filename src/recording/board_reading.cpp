@@ -947,10 +947,9 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
                 // Nearer the empty points along the line than halfway to the cut, read white by
                 // its lightness alone, it is bare; past the cut, its T does not make it bare.
                 const std::optional<float> share = shareOfTheCutAlong(k);
-                const bool bare = share ? *share < 1.0f && (showsItsT(features, byLightAndColour, options, k) ||
-                                                            (!greyer(k) && *share < 0.5f))
-                                        : showsItsT(features, byLightAndColour, options, k);
-                if (bare) {
+                const bool pastTheCut = share && *share >= 1.0f;
+                const bool nearerTheEmpty = share && *share < 0.5f && !greyer(k);
+                if (!pastTheCut && (nearerTheEmpty || showsItsT(features, byLightAndColour, options, k))) {
                     reading.stones[k] = Stone::Empty;
                     reading.doubtful[k] = true;
                 }

@@ -533,24 +533,23 @@ private:
         return change;
     }
 
-    // The wood samples at the corners of the stones that the change a reading shows captures,
-    // when the rules explain it: a group taken off uncovers the wood it lay on, which is no
-    // hand. A hand hides stones too, but seldom just a group that a stone seen beside it takes.
-    WoodMask besideCaptures(const BoardReading& reading) const {
+    // The wood samples at the corners of the stones that the change a photograph shows (shown)
+    // captures, when the rules explain it: a group taken off uncovers the wood it lay on, which
+    // is no hand. A hand hides stones too, but seldom just a group that a stone seen beside it
+    // takes.
+    static WoodMask besideCaptures(const ChangeExplanation& shown) {
         WoodMask beside{};
-        if (!position_) return beside;
-        const ChangeExplanation change = changeShown(reading);
-        if (change.verdict != ChangeVerdict::Explained && change.verdict != ChangeVerdict::Ambiguous) return beside;
-        for (int p : change.captured) markCorners(beside, p);
+        if (shown.verdict != ChangeVerdict::Explained && shown.verdict != ChangeVerdict::Ambiguous) return beside;
+        for (int p : shown.captured) markCorners(beside, p);
         return beside;
     }
 
-    // A slight change of a pair of wood samples, where the rules explain what the photograph
-    // shows: a stone's top or shadow shifting, or a webcam's colour, moves them as much.
-    // Fingertips over the board darken the wood far more, and hide the stone they touch.
-    bool slightChangeBesideAnExplainedMove(const BoardReading& reading, const std::vector<int>& deviating,
+    // A slight change of a pair of wood samples, where the rules explain the change the
+    // photograph shows: a stone's top or shadow shifting, or a webcam's colour, moves them as
+    // much. Fingertips over the board darken the wood far more, and hide the stone they touch.
+    bool slightChangeBesideAnExplainedMove(const ChangeExplanation& shown, const std::vector<int>& deviating,
                                            const Wood& wood) const {
-        if (deviating.empty() || deviating.size() > kFewSamples || !position_) return false;
+        if (deviating.empty() || deviating.size() > kFewSamples) return false;
         for (int s : deviating) {
             const WoodSample& now = wood[static_cast<size_t>(s)];
             const WoodSample& before = (*woodRef_)[static_cast<size_t>(s)];
@@ -560,8 +559,7 @@ private:
                 return false;
             }
         }
-        const ChangeVerdict verdict = changeShown(reading).verdict;
-        return verdict == ChangeVerdict::Explained || verdict == ChangeVerdict::Same;
+        return shown.verdict == ChangeVerdict::Explained || shown.verdict == ChangeVerdict::Same;
     }
 
     bool acceptWood(size_t i) {
@@ -583,8 +581,11 @@ private:
                 const SeenStones* record = position_ ? &position_->points : nullptr;
                 deviating = without(deviating, besideNewStones(*woodRefStones_, at(i).reading.stones, record));
             }
-            if (!deviating.empty()) deviating = without(deviating, besideCaptures(at(i).reading));
-            if (slightChangeBesideAnExplainedMove(at(i).reading, deviating, wood)) deviating.clear();
+            if (!deviating.empty() && position_) {
+                const ChangeExplanation shown = changeShown(at(i).reading);
+                deviating = without(deviating, besideCaptures(shown));
+                if (slightChangeBesideAnExplainedMove(shown, deviating, wood)) deviating.clear();
+            }
             if (!deviating.empty() && !deviationStays(i, deviating)) return false;
         }
         woodRef_ = wood;
