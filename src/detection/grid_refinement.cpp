@@ -32,6 +32,8 @@ constexpr int kMostRounds = 8;          // of fitting the grid to its lines, how
 constexpr double kOuterLinesShown = 1.0 / 3;  // of the outer stretches' pieces on lines, at least, on the board
 constexpr int kFreePieces = 6;  // of an outer stretch with no stone at either end, at least, to judge it by them
 constexpr double kSettled = 0.05;       // spacings a corner moves, at most, in the round that settles the grid
+constexpr double kSureFit = 0.9;        // a grid less sure than this is fitted again from where it settled,
+constexpr double kClearlyMore = 0.1;    // and taken as fitted again where that is this much surer
 
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
     const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
@@ -479,9 +481,9 @@ std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridTo
     return gridToImage;
 }
 
-}  // namespace
-
-std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
+// The grid fitted from start: moved onto the lines, by whole lines while they run on past its
+// edges, and judged.
+std::optional<GridFit> fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
     const int spacing = options.refineSpacing;
     std::optional<cv::Matx33d> gridToImage = start;
     std::vector<cv::Point2d> places{cv::Point2d(0, 0)};  // where the moves have taken the grid, in lines
@@ -521,6 +523,20 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start,
         if (std::find(places.begin(), places.end() - 1, places.back()) != places.end() - 1) return std::nullopt;
         *gridToImage = *gridToImage * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1);
     }
+}
+
+}  // namespace
+
+std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
+    std::optional<GridFit> fit = fittedGrid(grey, start, options);
+    // A grid that settled on its way from a line off the board's, stretched between the two,
+    // finds only part of its pieces: fitted again from there, it goes on onto the lines and
+    // finds clearly more of them. A grid on no board's lines finds a few more at most.
+    if (fit && fit->confidence < kSureFit) {
+        const std::optional<GridFit> again = fittedGrid(grey, fit->gridToImage, options);
+        if (again && again->confidence >= fit->confidence + kClearlyMore) fit = again;
+    }
+    return fit;
 }
 
 }  // namespace kivo

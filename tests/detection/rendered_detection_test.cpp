@@ -435,6 +435,25 @@ TEST(BoardDetectionTest, ABoardWhoseFarHalfLiesUnderStonesIsFound) {
     EXPECT_LT(knocked.error, 0.25);
 }
 
+// Fitted from the combs, a grid can settle on its way from a line off the board's onto them,
+// stretched between the two, and find three quarters of its pieces: the board's dark side,
+// seen from the corner, runs a spacing beyond its last line as one more. Fitted again from
+// there, it goes on onto the board's lines. The first photograph of Bobo's nine-stone game
+// under a pink lamp, on a table of the board's own wood, the next table's board in view.
+TEST(BoardDetectionTest, AGridThatSettledBetweenTwoPlacesIsFittedOnToTheLines) {
+    render::SeriesOptions series;
+    series.size = cv::Size(1000, 750);
+    series.seed = 5754;
+    series.framing = render::Framing::Corner;
+    series.light = *render::lightNamed("pink");
+    series.stoneLean = 0.05;
+    series.woodTable = true;
+    series.secondBoard = true;
+    const SeriesFrameSearch first = searchSeriesFrame("2002_gnugo_bobo_ha9.sgf", series, 0);
+    ASSERT_TRUE(first.board.has_value());
+    EXPECT_LT(first.error, 0.25) << "confidence " << first.board->confidence;
+}
+
 // Seen low from beside, the tops of a crowd along the far edge hide that edge's outer stretch
 // but between them, where the lines still show: the board is found, and sure, just after the
 // camera was knocked and before. Lee–Wang under a green lamp, its 166th to 169th moves.
