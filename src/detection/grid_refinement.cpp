@@ -456,13 +456,20 @@ double alternateShare(const Measured& measured, const Stones& stone) {
     return lowest;
 }
 
+// A grid fitted to the lines, and whether it still moved after the rounds asked for.
+struct LineFit {
+    cv::Matx33d gridToImage;
+    bool slow = false;
+};
+
 // The grid moved onto the measured lines, rounds times, and on while it still moves and finds
 // most of its pieces: a grid that started a little off the board's lines finds only those
 // near it at first, and one on no board's lines wanders on from round to round. Nothing
 // when too few pieces are found.
-std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridToImage, int rounds, const DetectionOptions& options) {
+std::optional<LineFit> fittedToLines(const cv::Mat& grey, cv::Matx33d gridToImage, int rounds, const DetectionOptions& options) {
     bool settled = false;
-    for (int round = 0; round < kMostRounds && (round < rounds || !settled); ++round) {
+    int round = 0;
+    for (; round < kMostRounds && (round < rounds || !settled); ++round) {
         const Measured measured = measureLines(straightenedLines(grey, gridToImage, options.refineSpacing), gridToImage,
                                                options.refineSpacing);
         if (measured.gridPoints.size() < kMinPieces) return std::nullopt;
@@ -478,27 +485,35 @@ std::optional<cv::Matx33d> fittedToLines(const cv::Mat& grey, cv::Matx33d gridTo
         settled = moved <= kSettled * photoSpacing || measured.gridPoints.size() < kMostPieces / 2;
         gridToImage = cv::Matx33d(h);
     }
-    return gridToImage;
+    return LineFit{gridToImage, round > rounds};
 }
 
 // The grid fitted from start: moved onto the lines, by whole lines while they run on past its
-// edges, and judged.
-std::optional<GridFit> fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
+// edges, and judged; and whether it was slow to settle on the lines the first time.
+struct FittedGrid {
+    std::optional<GridFit> fit;
+    bool slow = false;
+};
+
+FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
     const int spacing = options.refineSpacing;
-    std::optional<cv::Matx33d> gridToImage = start;
+    FittedGrid fitted;
+    cv::Matx33d gridToImage = start;
     std::vector<cv::Point2d> places{cv::Point2d(0, 0)};  // where the moves have taken the grid, in lines
     for (int step = 0;; ++step) {
         // A grid moved by a whole line lies on the same lines as before, but for the one at
         // each end: a round fits it to them again.
-        gridToImage = fittedToLines(grey, *gridToImage, step == 0 ? options.refinements : 1, options);
-        if (!gridToImage) return std::nullopt;
+        const std::optional<LineFit> onLines = fittedToLines(grey, gridToImage, step == 0 ? options.refinements : 1, options);
+        if (!onLines) return fitted;
+        gridToImage = onLines->gridToImage;
+        fitted.slow |= onLines->slow;
         // A grid that stays where it is is judged on the same straightening.
-        const StraightLines lines = straightenedLines(grey, *gridToImage, spacing);
+        const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
         const StoneDiscs discs(lines.grey);
-        const cv::Point2d shift = outerShift(grey, *gridToImage, lines, discs, spacing);
+        const cv::Point2d shift = outerShift(grey, gridToImage, lines, discs, spacing);
         if (shift == cv::Point2d(0, 0)) {
-            GridFit fit;
-            fit.gridToImage = *gridToImage;
+            GridFit& fit = fitted.fit.emplace();
+            fit.gridToImage = gridToImage;
             const Stones stones = stonesLeaningAlike(discs, spacing);
             const Measured measured = measureLines(lines, fit.gridToImage, spacing);
             fit.confidence = shareFound(measured, stones, hiddenByStones);
@@ -513,30 +528,31 @@ std::optional<GridFit> fittedGrid(const cv::Mat& grey, const cv::Matx33d& start,
             // Every other line on the board's lines, the rest between them: half the board's spacing.
             fit.confidence = std::min(fit.confidence, alternateShare(measured, stones));
             fit.placeSeen = placeSeen(grey, fit.gridToImage, lines, spacing);
-            return fit;
+            return fitted;
         }
         // A grid whose lines still run on past its edge after this many moves is not the
         // board's, however many of its pieces lie on lines; nor is one sent back to where it
         // was, its lines and its stones each calling it another way.
-        if (step == kMaxShifts) return std::nullopt;
+        if (step == kMaxShifts) return fitted;
         places.push_back(places.back() + shift);
-        if (std::find(places.begin(), places.end() - 1, places.back()) != places.end() - 1) return std::nullopt;
-        *gridToImage = *gridToImage * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1);
+        if (std::find(places.begin(), places.end() - 1, places.back()) != places.end() - 1) return fitted;
+        gridToImage = gridToImage * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1);
     }
 }
 
 }  // namespace
 
 std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
-    std::optional<GridFit> fit = fittedGrid(grey, start, options);
-    // A grid that settled on its way from a line off the board's, stretched between the two,
-    // finds only part of its pieces: fitted again from there, it goes on onto the lines and
-    // finds clearly more of them. A grid on no board's lines finds a few more at most.
-    if (fit && fit->confidence < kSureFit) {
-        const std::optional<GridFit> again = fittedGrid(grey, fit->gridToImage, options);
-        if (again && again->confidence >= fit->confidence + kClearlyMore) fit = again;
+    const FittedGrid first = fittedGrid(grey, start, options);
+    // A grid slow to settle may have stopped on its way from a line off the board's onto them,
+    // stretched between the two, and find only part of its pieces: fitted again from there,
+    // it goes on onto the lines and finds clearly more of them. A grid on no board's lines
+    // finds a few more at most.
+    if (first.fit && first.slow && first.fit->confidence < kSureFit) {
+        const std::optional<GridFit> again = fittedGrid(grey, first.fit->gridToImage, options).fit;
+        if (again && again->confidence >= first.fit->confidence + kClearlyMore) return again;
     }
-    return fit;
+    return first.fit;
 }
 
 }  // namespace kivo
