@@ -40,16 +40,16 @@ cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileNa
     }
 }
 
-cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp) {
+cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp, OutsidePhoto outside) {
     CV_Assert(!photo.empty() && !ipp.transform.empty());
     cv::Mat board;
-    cv::warpPerspective(photo, board, ipp.transform, cv::Size(kBoardImageSize, kBoardImageSize),
-                        cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    cv::warpPerspective(photo, board, ipp.transform, cv::Size(kBoardImageSize, kBoardImageSize), cv::INTER_LINEAR,
+                        outside == OutsidePhoto::Black ? cv::BORDER_CONSTANT : cv::BORDER_REPLICATE, cv::Scalar::all(0));
     return board;
 }
 
-cv::Mat warpBoard(const PartialPhoto& photo, const IppParams& ipp) {
-    if (photo.isWhole()) return warpBoard(photo.pixels, ipp);
+cv::Mat warpBoard(const PartialPhoto& photo, const IppParams& ipp, OutsidePhoto outside) {
+    if (photo.isWhole()) return warpBoard(photo.pixels, ipp, outside);
     const std::optional<cv::Rect> footprint = boardFootprint(ipp.transform, photo.photoSize);
     CV_Assert(footprint && photo.holds(*footprint));
     // The transform is kept exactly as it is, so the part goes back to its place in the
@@ -62,7 +62,7 @@ cv::Mat warpBoard(const PartialPhoto& photo, const IppParams& ipp) {
     }
     const cv::Mat frame = topLeft(cv::Rect(cv::Point(), needed));
     photo(*footprint).copyTo(frame(*footprint));
-    return warpBoard(frame, ipp);
+    return warpBoard(frame, ipp, outside);
 }
 
 cv::Mat applyGamma(const cv::Mat& board, const IppParams& ipp) {

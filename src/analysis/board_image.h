@@ -27,12 +27,20 @@ bool isBareFileName(const std::string& name);
 // empty image; nothing is thrown.
 cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileName);
 
-// Straightens a photograph with a set IPP: 684 x 684 BGR, bilinear, black outside.
-cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp);
+// What a straightened board shows where it reaches past the photograph's edge.
+enum class OutsidePhoto {
+    Black,
+    // The photograph's edge carried on: a board framed up to its outer line shows the wood
+    // (or the stone) there, not a black stone's darkness, around an intersection on the edge.
+    NearestEdge,
+};
+
+// Straightens a photograph with a set IPP: 684 x 684 BGR, bilinear.
+cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp, OutsidePhoto outside = OutsidePhoto::Black);
 
 // The same pixels from a photograph decoded over the board's footprint; a part that does
 // not hold the footprint is a fault of the caller and throws.
-cv::Mat warpBoard(const PartialPhoto& photo, const IppParams& ipp);
+cv::Mat warpBoard(const PartialPhoto& photo, const IppParams& ipp, OutsidePhoto outside = OutsidePhoto::Black);
 
 // The IPP's gamma table on all three channels.
 cv::Mat applyGamma(const cv::Mat& board, const IppParams& ipp);

@@ -41,7 +41,7 @@ std::optional<Measurement> measureWith(Document& document, const LineState& line
     if (!line.entry || !ipp) return std::nullopt;
     const PartialPhoto photo = document.photos.loadForBoard(document.photoFolder, line.entry->fileName, ipp->transform);
     if (photo.empty()) return std::nullopt;
-    const cv::Mat board = warpBoard(photo, *ipp);
+    const cv::Mat board = warpBoard(photo, *ipp, OutsidePhoto::NearestEdge);
     const GridFit grid = gridFit(board);
     return Measurement{measureBoard(board, *ipp, options), grid, boardNotSeenReason(board, grid.whole)};
 }

@@ -135,7 +135,7 @@ cv::Mat CameraFollower::photoOnLine(int line) const {
 
 // The stones photo shows through ipp, read on its own.
 std::array<Stone, kIntersections> CameraFollower::stonesOn(const cv::Mat& photo, const IppParams& ipp) const {
-    const BoardFeatures features = measureBoard(warpBoard(photo, ipp), ipp, options_);
+    const BoardFeatures features = measureBoard(warpBoard(photo, ipp, OutsidePhoto::NearestEdge), ipp, options_);
     return readBoard(features, calibrateReading({&features}, options_), options_).stones;
 }
 
@@ -169,7 +169,8 @@ std::optional<int> CameraFollower::observe(int line, const GridFit& fit, const I
             return std::nullopt;
         }
         IppParams moved = withCorners(ipp, corners);
-        if (!liesClearlyBetter(fit, gridFit(warpBoard(photo, moved)), watch_.options())) return std::nullopt;
+        const GridFit movedFit = gridFit(warpBoard(photo, moved, OutsidePhoto::NearestEdge));
+        if (!liesClearlyBetter(fit, movedFit, watch_.options())) return std::nullopt;
         watch_.newGrid();
         moves_.push_back({from, std::move(moved), {}});
         current_ = &moves_.back();

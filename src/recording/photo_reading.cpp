@@ -17,7 +17,7 @@ std::optional<std::array<Stone, kIntersections>> readPhotoPosition(const cv::Mat
         return std::nullopt;
     }
     ipp.computeCells();
-    const BoardFeatures features = measureBoard(warpBoard(photo, ipp), ipp, options);
+    const BoardFeatures features = measureBoard(warpBoard(photo, ipp, OutsidePhoto::NearestEdge), ipp, options);
     return readBoard(features, calibrateReading({&features}, options), options).stones;
 }
 

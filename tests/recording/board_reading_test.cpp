@@ -6,6 +6,7 @@
 
 #include "analysis/board_image.h"
 #include "recording/board_reading.h"
+#include "recording/photo_reading.h"
 #include "render/board_renderer.h"
 #include "render/photo_series.h"
 #include "support/real_photo_labels.h"
@@ -532,6 +533,30 @@ TEST(BoardReadingTest, ABoardFillingThePhotographReadsToItsEdges) {
         position[static_cast<size_t>(index)] = colour;
     }
     EXPECT_EQ(misreadPoints(render::renderPhoto(position, options), options.corners, position), "");
+}
+
+// A board seen from its corner, left by a knocked camera with its far corner on the
+// photograph's edge: the corner point lies on the edge, the stone beside it is cut by it.
+// What the straightened board shows past the edge is the edge carried on, not black: the
+// corner point reads empty, not as a black stone, and the stone beside it as what it is.
+TEST(BoardReadingTest, APointOnThePhotographsEdgeReadsAsTheEdgeShowsIt) {
+    const cv::Size size(1920, 1080);
+    render::RenderOptions options = render::defaultOptions(size, 5);
+    options.corners = {cv::Point2f(112, 553), cv::Point2f(209, 2), cv::Point2f(977, 88), cv::Point2f(979, 635)};
+    render::Position position = render::emptyPosition();
+    for (const auto& [point, colour] : {std::pair{"ba", 'B'}, std::pair{"ea", 'B'}, std::pair{"pa", 'B'}, std::pair{"dd", 'B'},
+                                        std::pair{"pp", 'W'}, std::pair{"qc", 'W'}, std::pair{"jj", 'W'}, std::pair{"dp", 'W'}}) {
+        render::playMove(position, colour, render::pointIndex(point));
+    }
+    const std::optional<std::array<Stone, kIntersections>> read =
+        readPhotoPosition(render::renderPhoto(position, options), options.corners);
+    ASSERT_TRUE(read.has_value());
+    std::string misread;
+    for (int k = 0; k < kIntersections; ++k) {
+        const char letter = stoneLetter((*read)[static_cast<size_t>(k)]);
+        if (letter != position[static_cast<size_t>(k)]) misread += " " + render::pointName(k) + ":" + letter;
+    }
+    EXPECT_EQ(misread, "");
 }
 
 // Late in a game seen from beside the table, each stone's edge and top reach into the
