@@ -34,6 +34,7 @@ constexpr int kFreePieces = 6;  // of an outer stretch with no stone at either e
 constexpr double kSettled = 0.05;       // spacings a corner moves, at most, in the round that settles the grid
 constexpr double kSureFit = 0.9;        // a grid less sure than this is fitted again from where it settled,
 constexpr double kClearlyMore = 0.1;    // and taken as fitted again where that is this much surer
+constexpr double kWanderedConfidence = 0.5;  // at most, of a grid that never settled on the lines
 
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
     const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
@@ -456,10 +457,12 @@ double alternateShare(const Measured& measured, const Stones& stone) {
     return lowest;
 }
 
-// A grid fitted to the lines, and whether it still moved after the rounds asked for.
+// A grid fitted to the lines; whether it still moved after the rounds asked for, and whether
+// it never settled at all.
 struct LineFit {
     cv::Matx33d gridToImage;
     bool slow = false;
+    bool wandered = false;
 };
 
 // The grid moved onto the measured lines, rounds times, and on while it still moves and finds
@@ -485,14 +488,15 @@ std::optional<LineFit> fittedToLines(const cv::Mat& grey, cv::Matx33d gridToImag
         settled = moved <= kSettled * photoSpacing || measured.gridPoints.size() < kMostPieces / 2;
         gridToImage = cv::Matx33d(h);
     }
-    return LineFit{gridToImage, round > rounds};
+    return LineFit{gridToImage, round > rounds, !settled};
 }
 
 // The grid fitted from start: moved onto the lines, by whole lines while they run on past its
-// edges, and judged; and whether it was slow to settle on the lines the first time.
+// edges, and judged; whether it was slow to settle on the lines, and whether it never did.
 struct FittedGrid {
     std::optional<GridFit> fit;
     bool slow = false;
+    bool wandered = false;
 };
 
 FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
@@ -507,6 +511,7 @@ FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const Detec
         if (!onLines) return fitted;
         gridToImage = onLines->gridToImage;
         fitted.slow |= onLines->slow;
+        fitted.wandered |= onLines->wandered;
         // A grid that stays where it is is judged on the same straightening.
         const StraightLines lines = straightenedLines(grey, gridToImage, spacing);
         const StoneDiscs discs(lines.grey);
@@ -543,16 +548,18 @@ FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const Detec
 }  // namespace
 
 std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
-    const FittedGrid first = fittedGrid(grey, start, options);
+    FittedGrid fitted = fittedGrid(grey, start, options);
     // A grid slow to settle may have stopped on its way from a line off the board's onto them,
     // stretched between the two, and find only part of its pieces: fitted again from there,
     // it goes on onto the lines and finds clearly more of them. A grid on no board's lines
     // finds a few more at most.
-    if (first.fit && first.slow && first.fit->confidence < kSureFit) {
-        const std::optional<GridFit> again = fittedGrid(grey, first.fit->gridToImage, options).fit;
-        if (again && again->confidence >= first.fit->confidence + kClearlyMore) return again;
+    if (fitted.fit && fitted.slow && fitted.fit->confidence < kSureFit) {
+        FittedGrid again = fittedGrid(grey, fitted.fit->gridToImage, options);
+        if (again.fit && again.fit->confidence >= fitted.fit->confidence + kClearlyMore) fitted = std::move(again);
     }
-    return first.fit;
+    // Moved on in every round it was given, however many pieces it finds: on no board's lines.
+    if (fitted.fit && fitted.wandered) fitted.fit->confidence = std::min(fitted.fit->confidence, kWanderedConfidence);
+    return fitted.fit;
 }
 
 }  // namespace kivo

@@ -454,6 +454,27 @@ TEST(BoardDetectionTest, AGridThatSettledBetweenTwoPlacesIsFittedOnToTheLines) {
     EXPECT_LT(first.error, 0.25) << "confidence " << first.board->confidence;
 }
 
+// A grid that moves on in every round of fitting it is given lies on no board's lines, however
+// many of its pieces it finds: it is not taken, and the search goes on to the board. Just
+// after a knock turned the camera by 7 degrees, Cho–Yoda 27-5 under a green lamp, between
+// the bowls and the next table's board: a grid turned against the board's lines, wandering
+// from round to round, finds 0.71 of its pieces.
+TEST(BoardDetectionTest, AGridThatNeverSettlesIsNotTaken) {
+    render::SeriesOptions series;
+    series.size = cv::Size(1920, 1080);
+    series.seed = 5791;
+    series.light = *render::lightNamed("green");
+    series.stoneLean = 0.01;
+    series.bowls = true;
+    series.secondBoard = true;
+    series.cameraKnockAfter = 121;
+    series.knock = {-7.3, 0.984, cv::Point2f(-0.021f, 0.049f)};
+    const SeriesFrameSearch knocked = searchSeriesFrame("2002_cho-chikun_yoda_meijin27-5_gnugo.sgf", series, 163);
+    ASSERT_GT(knocked.moveNumber, 121);
+    ASSERT_TRUE(knocked.board.has_value());
+    EXPECT_LT(knocked.error, 0.25) << "confidence " << knocked.board->confidence;
+}
+
 // Seen low from beside, the tops of a crowd along the far edge hide that edge's outer stretch
 // but between them, where the lines still show: the board is found, and sure, just after the
 // camera was knocked and before. Lee–Wang under a green lamp, its 166th to 169th moves.
