@@ -564,6 +564,7 @@ private:
 
     bool acceptWood(size_t i) {
         const Wood& wood = at(i).features.wood;
+        std::vector<int> slight;
         if (!woodRef_) {
             // A new view of the board: the wood of a photograph that one of the next few agrees
             // with. Hands reach in just after the camera is knocked, and the next one alone
@@ -584,11 +585,15 @@ private:
             if (!deviating.empty() && position_) {
                 const ChangeExplanation shown = changeShown(at(i).reading);
                 deviating = without(deviating, besideCaptures(shown));
-                if (slightChangeBesideAnExplainedMove(shown, deviating, wood)) deviating.clear();
+                if (slightChangeBesideAnExplainedMove(shown, deviating, wood)) slight.swap(deviating);
             }
             if (!deviating.empty() && !deviationStays(i, deviating)) return false;
         }
-        woodRef_ = wood;
+        // A slight change passed over is not yet the board's look: fingertips that barely touch
+        // the wood would otherwise make the clean photograph after them look like a hand.
+        Wood kept = wood;
+        for (int s : slight) kept[static_cast<size_t>(s)] = (*woodRef_)[static_cast<size_t>(s)];
+        woodRef_ = kept;
         woodRefStones_ = at(i).reading.stones;
         return true;
     }

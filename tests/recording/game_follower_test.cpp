@@ -221,6 +221,21 @@ TEST(GameFollowerTest, TwoSamplesChangedWhereTheMoveIsSeenAreNoHand) {
     EXPECT_EQ(followed[4].moves, std::vector<int>{third.first});
 }
 
+// Fingertips that barely touch the wood, two samples darkened slightly over a repeated
+// position, are no hand; but the wood they changed is not the board's look yet, and the
+// clean photograph after them, the last of the folder with no later one to judge it by, is
+// taken with its move.
+TEST(GameFollowerTest, TheWoodSlightlyChangedOverARepeatIsNotTakenAsTheBoardsLook) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White};
+    const std::vector<std::pair<std::pair<int, int>, float>> fingertips = {{{7, 15}, 115.0f}, {{8, 15}, 115.0f}};
+    const std::vector<PhotoObservation> photos = {photoOf({}), photoOf({first}), photoOf({first}, fingertips),
+                                                  photoOf({first, second})};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    EXPECT_EQ(decisionsOf(followed), (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition,
+                                                                 PhotoDecision::Repeat, PhotoDecision::NewPosition}));
+    EXPECT_EQ(followed[3].moves, std::vector<int>{second.first});
+}
+
 // Photographs missed for a while: a jump of many stones that the next photographs keep is
 // the game gone on unseen, followed from there and said; one that goes again is a hand.
 TEST(GameFollowerTest, AJumpThatStaysIsFollowedFromTheNewPosition) {
