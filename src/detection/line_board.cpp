@@ -75,13 +75,19 @@ bool onLinesOf(const std::array<cv::Point2f, 4>& corners, const std::array<cv::P
     const cv::Mat toGrid = cv::getPerspectiveTransform(std::vector<cv::Point2f>(corners.begin(), corners.end()), grid);
     std::vector<cv::Point2f> onGrid;
     cv::perspectiveTransform(std::vector<cv::Point2f>(found.begin(), found.end()), onGrid, toGrid);
+    std::vector<cv::Point2f> crossings;
     bool shifted = false;
     for (size_t k = 0; k < onGrid.size(); ++k) {
         const cv::Point2f crossing(std::round(onGrid[k].x), std::round(onGrid[k].y));
         if (std::abs(onGrid[k].x - crossing.x) > kOffLine || std::abs(onGrid[k].y - crossing.y) > kOffLine) return false;
         shifted = shifted || crossing != grid[k];
+        crossings.push_back(crossing);
     }
-    return shifted;
+    // The crossings bound a stretch of the board's own lines: a board turned across them can
+    // have its corners near crossings too, each a different number of lines off.
+    const bool alongTheLines = crossings[0].x == crossings[1].x && crossings[2].x == crossings[3].x &&
+                               crossings[1].y == crossings[2].y && crossings[0].y == crossings[3].y;
+    return shifted && alongTheLines;
 }
 
 bool boardsOverlap(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {

@@ -33,8 +33,9 @@ bool boardsOverlap(const std::array<cv::Point2f, 4>& a, const std::array<cv::Poi
 bool oneCornerAlone(const std::array<cv::Point2f, 4>& from, const std::array<cv::Point2f, 4>& to);
 
 // Whether found lies on the lines of the board with corners (in their order), extended, each
-// of its corners on a crossing a whole number of lines from its own and not all on their own:
-// the same board found a line or more off, where stones hide its edge, not a board moved.
+// of its corners on a crossing a whole number of lines from its own and not all on their own,
+// its sides along those lines: the same board found a line or more off, where stones hide
+// its edge, not a board moved.
 bool onLinesOf(const std::array<cv::Point2f, 4>& corners, const std::array<cv::Point2f, 4>& found);
 
 }  // namespace kivo

@@ -45,7 +45,8 @@ TEST(LineBoardTest, AKnockedBoardOverlapsWhereItWasButTheNextTablesDoesNot) {
 
 // Late in a game from beside, stones over the near edge may let the finder put the grid a
 // line further on: its corners lie on the board's crossings, one line down. A camera nudged
-// puts them between crossings.
+// puts them between crossings. A camera knocked round by six degrees can leave each corner
+// near a crossing too, but one, two and three lines off in turn: its sides cross the lines.
 TEST(LineBoardTest, TheSameBoardFoundALineOffLiesOnItsLines) {
     const std::array<cv::Point2f, 4> ipp = {cv::Point2f(159, 679), cv::Point2f(282, 183), cv::Point2f(761, 162),
                                             cv::Point2f(926, 645)};
@@ -56,6 +57,11 @@ TEST(LineBoardTest, TheSameBoardFoundALineOffLiesOnItsLines) {
     EXPECT_TRUE(onLinesOf(ipp, lineDown));
     EXPECT_FALSE(onLinesOf(ipp, nudged));
     EXPECT_FALSE(onLinesOf(ipp, ipp));
+    const std::array<cv::Point2f, 4> before = {cv::Point2f(551, 928), cv::Point2f(590, 162), cv::Point2f(1337, 154),
+                                               cv::Point2f(1363, 932)};
+    const std::array<cv::Point2f, 4> turned = {cv::Point2f(593.4f, 889.6f), cv::Point2f(719.0f, 122.9f),
+                                               cv::Point2f(1471.8f, 199.3f), cv::Point2f(1410.3f, 984.7f)};
+    EXPECT_FALSE(onLinesOf(before, turned));
 }
 
 // Late in a game from beside, the finder may place the corner in a crowd a fraction of a spacing
