@@ -131,6 +131,11 @@ std::vector<int> woodDeviations(const Wood& wood, const Wood& ref, const Recordi
 // fingertips hide stones, or look like many; nothing is excused then.
 using WoodMask = std::array<bool, kWoodSamples>;
 
+// Whether the rules explain a change as moves, in one order or several.
+bool explained(const ChangeExplanation& change) {
+    return change.verdict == ChangeVerdict::Explained || change.verdict == ChangeVerdict::Ambiguous;
+}
+
 // Marks the four wood samples at the corners of intersection point.
 void markCorners(WoodMask& mask, int point) {
     constexpr int kSide = kBoardLines + 1;
@@ -308,6 +313,14 @@ private:
 
     ChangeExplanation explainWith(Stone colour, const BoardReading& reading, const ChangeContext& context) const {
         ChangeExplanation change = explainChange(*position_, colour, seenWithout(reading, true), context);
+        // Doubtful stones add no move that the plain ones do not call for: a stone knocked
+        // aside, or a stone's top seen from beside, reads doubtfully on the next point, and
+        // taken for a move of the other side it would turn the order of every move after it.
+        // A doubtful stone the record lacks is taken once the moves come round to its colour.
+        if (explained(change) && change.moves.size() > 1) {
+            const ChangeExplanation plain = explainChange(*position_, colour, seenWithout(reading, false), context);
+            if (explained(plain) && !plain.moves.empty() && plain.moves.size() < change.moves.size()) return plain;
+        }
         if (change.verdict == ChangeVerdict::Unexplained) {
             change = explainChange(*position_, colour, seenWithNewDoubts(reading), context);
         }
@@ -504,8 +517,7 @@ private:
         // The photograph shows the record without it, and so does the next one; or a change
         // from there that the next ones keep.
         const bool same = change.verdict == ChangeVerdict::Same;
-        const bool explained = change.verdict == ChangeVerdict::Explained || change.verdict == ChangeVerdict::Ambiguous;
-        if (same ? !passes(i) : !explained || !confirmed(i, change)) {
+        if (same ? !passes(i) : !explained(change) || !confirmed(i, change)) {
             position_ = record;
             toMove_ = turn;
             context_ = context;

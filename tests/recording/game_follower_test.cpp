@@ -236,6 +236,27 @@ TEST(GameFollowerTest, TheWoodSlightlyChangedOverARepeatIsNotTakenAsTheBoardsLoo
     EXPECT_EQ(followed[3].moves, std::vector<int>{second.first});
 }
 
+// Seen from beside, a stone knocked aside, or its top, reads doubtfully on the next point: a
+// stone the record lacks, of the colour that would move after the move a photograph plainly
+// shows. Taken as that side's move each time the other side moves, it would turn the order of
+// the moves after it; it adds no move, and each side's next move is the one played.
+TEST(GameFollowerTest, ADoubtfulStoneAddsNoMoveThePlainOnesDoNotCallFor) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
+        aside{point(3, 4), Stone::Black}, third{point(9, 9), Stone::Black}, fourth{point(15, 3), Stone::White};
+    auto withDoubt = [&](PhotoObservation photo) {
+        photo.reading.stones[static_cast<size_t>(aside.first)] = aside.second;
+        photo.reading.doubtful[static_cast<size_t>(aside.first)] = true;
+        return photo;
+    };
+    const std::vector<PhotoObservation> photos = {photoOf({}), photoOf({first}), withDoubt(photoOf({first, second})),
+                                                  withDoubt(photoOf({first, second, third})),
+                                                  withDoubt(photoOf({first, second, third, fourth}))};
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    std::vector<int> moves;
+    for (const FollowedPhoto& photo : followed) moves.insert(moves.end(), photo.moves.begin(), photo.moves.end());
+    EXPECT_EQ(moves, (std::vector<int>{first.first, second.first, third.first, fourth.first}));
+}
+
 // Photographs missed for a while: a jump of many stones that the next photographs keep is
 // the game gone on unseen, followed from there and said; one that goes again is a hand.
 TEST(GameFollowerTest, AJumpThatStaysIsFollowedFromTheNewPosition) {
@@ -414,11 +435,11 @@ TEST(GameFollowerTest, MovesInAnOrderAPhotographPassedOverContradictsAreLookedAt
     EXPECT_EQ(together[4].review, "");
 }
 
-// A black stone misread doubtfully beside white's move is recorded as black's reply; black's
-// next stone then makes a change the rules cannot explain, for the turn went round with the
-// misread one. From the record without it the change follows: it is taken back and the game
-// goes on, with a look.
-TEST(GameFollowerTest, ADoubtfulStoneThatTurnedTheRecordRoundIsTakenBack) {
+// A black stone misread doubtfully beside white's move is not taken for black's reply, which
+// would turn the record round and leave black's next stone a change the rules cannot explain:
+// the game goes on with black's next move, whose photograph, the misread stone still there, is
+// listed for a look.
+TEST(GameFollowerTest, ADoubtfulStoneBesideAMoveDoesNotTurnTheRecordRound) {
     const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
         third{point(3, 15), Stone::Black}, reply{point(15, 3), Stone::White}, misread{point(18, 9), Stone::Black},
         next{point(9, 9), Stone::Black};
@@ -437,7 +458,8 @@ TEST(GameFollowerTest, ADoubtfulStoneThatTurnedTheRecordRoundIsTakenBack) {
     EXPECT_EQ(followed[6].review, kReasonDoubtful);
     EXPECT_EQ(followed[7].decision, PhotoDecision::Repeat);
 
-    // The misread stone gone again before black's next move: the record without it is shown.
+    // The misread stone gone again before black's next move: the record is shown, which never
+    // took it, and nothing needs a look.
     const PhotoObservation misreadGone = photoOf({first, second, third, reply});
     PhotoObservation nextAfterIt = misreadGone;
     nextAfterIt.reading.stones[static_cast<size_t>(next.first)] = next.second;
@@ -447,17 +469,16 @@ TEST(GameFollowerTest, ADoubtfulStoneThatTurnedTheRecordRoundIsTakenBack) {
     const std::vector<FollowedPhoto> followedGone = followGame(gone, FollowStart(), RecordingOptions());
     EXPECT_EQ(followedGone[4].moves, std::vector<int>{reply.first});
     EXPECT_EQ(followedGone[6].decision, PhotoDecision::Repeat);
-    EXPECT_EQ(followedGone[6].review, kReasonDoubtful);
+    EXPECT_EQ(followedGone[6].review, "");
     ASSERT_EQ(followedGone[8].decision, PhotoDecision::NewPosition);
     EXPECT_EQ(followedGone[8].moves, std::vector<int>{next.first});
 }
 
-// A white stone misread doubtfully with black's move is recorded as white's reply. The next
+// A white stone misread doubtfully with black's move adds no move for white. The next
 // photograph shows it plainly gone, and white's real reply; the one after reads it doubtfully
-// again, with black's next stone. That change fits the record as it stands, but it does not
-// make the photograph between a passing one: the misread stone is taken back there, and the
-// moves keep their order.
-TEST(GameFollowerTest, ADoubtfulStoneReadAgainAfterItWentIsTakenBackWhereItWent) {
+// again, with black's next stone. That change fits the record as it stands, and the moves keep
+// their order, with nothing to look at where white's reply shows.
+TEST(GameFollowerTest, ADoubtfulStoneReadAgainAfterItWentKeepsTheMovesInOrder) {
     const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White},
         third{point(3, 15), Stone::Black}, misread{point(0, 2), Stone::White}, reply{point(15, 3), Stone::White},
         next{point(9, 9), Stone::Black};
@@ -473,7 +494,7 @@ TEST(GameFollowerTest, ADoubtfulStoneReadAgainAfterItWentIsTakenBackWhereItWent)
     EXPECT_EQ(followed[3].moves, std::vector<int>{third.first});
     ASSERT_EQ(followed[4].decision, PhotoDecision::NewPosition);
     EXPECT_EQ(followed[4].moves, std::vector<int>{reply.first});
-    EXPECT_EQ(followed[4].review, kReasonDoubtful);
+    EXPECT_EQ(followed[4].review, "");
     std::vector<int> after;
     for (size_t k = 5; k < followed.size(); ++k) {
         after.insert(after.end(), followed[k].moves.begin(), followed[k].moves.end());
