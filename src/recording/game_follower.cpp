@@ -559,18 +559,19 @@ private:
     // A slight change of a pair of wood samples, where the rules explain the change the
     // photograph shows: a stone's top or shadow shifting, or a webcam's colour, moves them as
     // much. Fingertips over the board darken the wood far more, and hide the stone they touch.
-    bool slightChangeBesideAnExplainedMove(const ChangeExplanation& shown, const std::vector<int>& deviating,
+    // After the last photograph of a view none tells whether a change stays: a pair is then
+    // judged by the rules alone.
+    bool slightChangeBesideAnExplainedMove(size_t i, const ChangeExplanation& shown, const std::vector<int>& deviating,
                                            const Wood& wood) const {
         if (deviating.empty() || deviating.size() > kFewSamples) return false;
-        for (int s : deviating) {
+        const auto slight = [&](int s) {
             const WoodSample& now = wood[static_cast<size_t>(s)];
             const WoodSample& before = (*woodRef_)[static_cast<size_t>(s)];
             const float light = now.lightness / std::max(before.lightness, kDarkWood);
-            if (std::abs(light - 1.0f) > kSlightChange * options_.woodLightTolerance ||
-                std::abs(now.saturation - before.saturation) > kSlightChange * options_.woodSaturationTolerance) {
-                return false;
-            }
-        }
+            return std::abs(light - 1.0f) <= kSlightChange * options_.woodLightTolerance &&
+                   std::abs(now.saturation - before.saturation) <= kSlightChange * options_.woodSaturationTolerance;
+        };
+        if (nextReadable(i) && !std::all_of(deviating.begin(), deviating.end(), slight)) return false;
         return shown.verdict == ChangeVerdict::Explained || shown.verdict == ChangeVerdict::Same;
     }
 
@@ -597,7 +598,7 @@ private:
             if (!deviating.empty() && position_) {
                 const ChangeExplanation shown = changeShown(at(i).reading);
                 deviating = without(deviating, besideCaptures(shown));
-                if (slightChangeBesideAnExplainedMove(shown, deviating, wood)) slight.swap(deviating);
+                if (slightChangeBesideAnExplainedMove(i, shown, deviating, wood)) slight.swap(deviating);
             }
             if (!deviating.empty() && !deviationStays(i, deviating)) return false;
         }

@@ -236,6 +236,25 @@ TEST(GameFollowerTest, TheWoodSlightlyChangedOverARepeatIsNotTakenAsTheBoardsLoo
     EXPECT_EQ(followed[3].moves, std::vector<int>{second.first});
 }
 
+// The last photograph of the folder, two wood samples changed far from its move: no later
+// photograph tells whether the change stays, and the rules explain the move, which is kept.
+// With a photograph after it that shows the wood as before, it was a passing hand.
+TEST(GameFollowerTest, TheLastPhotographWithAPairOfSamplesChangedKeepsItsMove) {
+    const std::pair<int, Stone> first{point(3, 3), Stone::Black}, second{point(15, 15), Stone::White};
+    const std::vector<std::pair<std::pair<int, int>, float>> pair = {{{9, 17}, 100.0f}, {{9, 18}, 100.0f}};
+    const std::vector<PhotoObservation> last = {photoOf({}), photoOf({first}), photoOf({first, second}, pair)};
+    const std::vector<FollowedPhoto> followed = followGame(last, FollowStart(), RecordingOptions());
+    EXPECT_EQ(decisionsOf(followed), (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition,
+                                                                 PhotoDecision::NewPosition}));
+    EXPECT_EQ(followed[2].moves, std::vector<int>{second.first});
+
+    std::vector<PhotoObservation> notLast = last;
+    notLast.push_back(photoOf({first, second}));
+    EXPECT_EQ(decisionsOf(followGame(notLast, FollowStart(), RecordingOptions())),
+              (std::vector<PhotoDecision>{PhotoDecision::Start, PhotoDecision::NewPosition, PhotoDecision::Intrusion,
+                                          PhotoDecision::NewPosition}));
+}
+
 // Seen from beside, a stone knocked aside, or its top, reads doubtfully on the next point: a
 // stone the record lacks, of the colour that would move after the move a photograph plainly
 // shows. Taken as that side's move each time the other side moves, it would turn the order of
