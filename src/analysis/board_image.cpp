@@ -43,8 +43,9 @@ cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileNa
 cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp, OutsidePhoto outside) {
     CV_Assert(!photo.empty() && !ipp.transform.empty());
     cv::Mat board;
+    const int border = outside == OutsidePhoto::Black ? cv::BORDER_CONSTANT : cv::BORDER_REPLICATE;
     cv::warpPerspective(photo, board, ipp.transform, cv::Size(kBoardImageSize, kBoardImageSize), cv::INTER_LINEAR,
-                        outside == OutsidePhoto::Black ? cv::BORDER_CONSTANT : cv::BORDER_REPLICATE, cv::Scalar::all(0));
+                        border, cv::Scalar::all(0));
     return board;
 }
 

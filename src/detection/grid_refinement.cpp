@@ -32,7 +32,7 @@ constexpr int kMostRounds = 8;          // of fitting the grid to its lines, how
 constexpr double kOuterLinesShown = 1.0 / 3;  // of the outer stretches' pieces on lines, at least, on the board
 constexpr int kFreePieces = 6;  // of an outer stretch with no stone at either end, at least, to judge it by them
 constexpr double kSettled = 0.05;       // spacings a corner moves, at most, in the round that settles the grid
-constexpr double kSureFit = 0.9;        // a grid less sure than this is fitted again from where it settled,
+constexpr double kSureFit = 0.9;        // a grid slow to settle and less sure is fitted again from there,
 constexpr double kClearlyMore = 0.1;    // and taken as fitted again where that is this much surer
 constexpr double kWanderedConfidence = 0.5;  // at most, of a grid that never settled on the lines
 
@@ -469,7 +469,8 @@ struct LineFit {
 // most of its pieces: a grid that started a little off the board's lines finds only those
 // near it at first, and one on no board's lines wanders on from round to round. Nothing
 // when too few pieces are found.
-std::optional<LineFit> fittedToLines(const cv::Mat& grey, cv::Matx33d gridToImage, int rounds, const DetectionOptions& options) {
+std::optional<LineFit> fittedToLines(const cv::Mat& grey, cv::Matx33d gridToImage, int rounds,
+                                     const DetectionOptions& options) {
     bool settled = false;
     int round = 0;
     for (; round < kMostRounds && (round < rounds || !settled); ++round) {
@@ -507,7 +508,8 @@ FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const Detec
     for (int step = 0;; ++step) {
         // A grid moved by a whole line lies on the same lines as before, but for the one at
         // each end: a round fits it to them again.
-        const std::optional<LineFit> onLines = fittedToLines(grey, gridToImage, step == 0 ? options.refinements : 1, options);
+        const int rounds = step == 0 ? options.refinements : 1;
+        const std::optional<LineFit> onLines = fittedToLines(grey, gridToImage, rounds, options);
         if (!onLines) return fitted;
         gridToImage = onLines->gridToImage;
         fitted.slow |= onLines->slow;

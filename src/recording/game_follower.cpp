@@ -559,8 +559,8 @@ private:
     // A slight change of a pair of wood samples, where the rules explain the change the
     // photograph shows: a stone's top or shadow shifting, or a webcam's colour, moves them as
     // much. Fingertips over the board darken the wood far more, and hide the stone they touch.
-    // After the last photograph of a view none tells whether a change stays: a pair is then
-    // judged by the rules alone.
+    // In the last photograph of a view no later one tells whether a change stays: a pair is
+    // judged there by the rules alone.
     bool slightChangeBesideAnExplainedMove(size_t i, const ChangeExplanation& shown, const std::vector<int>& deviating,
                                            const Wood& wood) const {
         if (deviating.empty() || deviating.size() > kFewSamples) return false;

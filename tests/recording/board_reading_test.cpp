@@ -544,8 +544,9 @@ TEST(BoardReadingTest, APointOnThePhotographsEdgeReadsAsTheEdgeShowsIt) {
     render::RenderOptions options = render::defaultOptions(size, 5);
     options.corners = {cv::Point2f(112, 553), cv::Point2f(209, 2), cv::Point2f(977, 88), cv::Point2f(979, 635)};
     render::Position position = render::emptyPosition();
-    for (const auto& [point, colour] : {std::pair{"ba", 'B'}, std::pair{"ea", 'B'}, std::pair{"pa", 'B'}, std::pair{"dd", 'B'},
-                                        std::pair{"pp", 'W'}, std::pair{"qc", 'W'}, std::pair{"jj", 'W'}, std::pair{"dp", 'W'}}) {
+    for (const auto& [point, colour] : {std::pair{"ba", 'B'}, std::pair{"ea", 'B'}, std::pair{"pa", 'B'},
+                                        std::pair{"dd", 'B'}, std::pair{"pp", 'W'}, std::pair{"qc", 'W'},
+                                        std::pair{"jj", 'W'}, std::pair{"dp", 'W'}}) {
         render::playMove(position, colour, render::pointIndex(point));
     }
     const std::optional<std::array<Stone, kIntersections>> read =
