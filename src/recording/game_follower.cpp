@@ -360,7 +360,7 @@ private:
         }
         if (!any) return std::nullopt;
         ChangeExplanation change = explainWith(toMove_, reading, trusting);
-        if (change.verdict != ChangeVerdict::Explained && change.verdict != ChangeVerdict::Ambiguous) return std::nullopt;
+        if (!explained(change)) return std::nullopt;
         context_.ignored = trusting.ignored;
         // Those stones were played before the rest, after a move no photograph showed, or in an
         // order the rules only guess: the change is looked at.
@@ -551,7 +551,7 @@ private:
     // takes.
     static WoodMask besideCaptures(const ChangeExplanation& shown) {
         WoodMask beside{};
-        if (shown.verdict != ChangeVerdict::Explained && shown.verdict != ChangeVerdict::Ambiguous) return beside;
+        if (!explained(shown)) return beside;
         for (int p : shown.captured) markCorners(beside, p);
         return beside;
     }
@@ -721,7 +721,7 @@ private:
     std::optional<FollowedPhoto> followRest(const GoBoard& from, const SeenStones& seen, const BoardReading& reading,
                                             const char* review) {
         const ChangeExplanation rest = explainChange(from, toMove_, seen, context_);
-        if (rest.verdict != ChangeVerdict::Explained && rest.verdict != ChangeVerdict::Ambiguous) return std::nullopt;
+        if (!explained(rest)) return std::nullopt;
         position_ = from;
         FollowedPhoto out = newPosition(rest, reading, review);
         ageLateRemovals(reading);
