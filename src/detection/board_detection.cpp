@@ -392,6 +392,9 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     const Grids grids = gridsAmong(set, families, {static_cast<size_t>(options.vanishingCandidates), true}, scales, options);
     std::optional<GridFit> best = grids.best(options.minConfidence);
     if (best) best = recordedBoard(set, *best, scales, options);
+    if (best) {
+        if (std::optional<GridFit> nearby = surerNearby(scales.detail, *best, options)) best = std::move(nearby);
+    }
     if (best && best->confidence >= options.minConfidence) {
         search.board = boardOf(*best, scales.detailScale, photo.size());
     } else if (grids.unplaced && grids.unplaced->confidence >= options.minConfidence) {

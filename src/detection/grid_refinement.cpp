@@ -549,6 +549,19 @@ FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const Detec
 
 }  // namespace
 
+std::optional<GridFit> surerNearby(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options) {
+    // A doubtful grid is not reported, and on a crowd seen from beside a grid a line from the
+    // board's can find more than it does; a sure one needs nothing.
+    if (fit.confidence < options.minConfidence || fit.confidence >= kSureFit) return std::nullopt;
+    std::optional<GridFit> surest;
+    for (const cv::Point2d line : {cv::Point2d(1, 0), cv::Point2d(-1, 0), cv::Point2d(0, 1), cv::Point2d(0, -1)}) {
+        const std::optional<GridFit> moved = refineGrid(grey, fit.gridToImage * cv::Matx33d(1, 0, line.x, 0, 1, line.y, 0, 0, 1), options);
+        if (!moved || !moved->placeSeen || moved->confidence < fit.confidence + kClearlyMore) continue;
+        if (!surest || moved->confidence > surest->confidence) surest = moved;
+    }
+    return surest;
+}
+
 std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
     FittedGrid fitted = fittedGrid(grey, start, options);
     // A grid slow to settle may have stopped on its way from a line off the board's onto them,

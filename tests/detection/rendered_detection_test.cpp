@@ -454,6 +454,40 @@ TEST(BoardDetectionTest, AGridThatSettledBetweenTwoPlacesIsFittedOnToTheLines) {
     EXPECT_LT(first.error, 0.25) << "confidence " << first.board->confidence;
 }
 
+// On a crowded board a grid can settle a line off at one edge and on the board's lines further
+// in, where the stones hide most pieces of line, and find three quarters of its pieces. The
+// board found is fitted again from a line beside it each way; from the right one the grid goes
+// on onto the board's lines and finds clearly more. Late in Cho–Yoda 27-1 on a busy table with
+// the next table's board in view, and in Shusaku–Gennan seen from the board's corner, both
+// under a blue lamp.
+TEST(BoardDetectionTest, AnUnsureGridIsFittedAgainFromALineBesideIt) {
+    struct Case {
+        const char* game;
+        render::SeriesOptions series;
+        size_t index;
+    };
+    render::SeriesOptions busyTable;
+    busyTable.size = cv::Size(2016, 1512);
+    busyTable.seed = 6938;
+    busyTable.light = *render::lightNamed("blue");
+    busyTable.stoneLean = 0.12;
+    busyTable.secondBoard = true;
+    busyTable.clutter = true;
+    render::SeriesOptions fromTheCorner;
+    fromTheCorner.size = cv::Size(1280, 720);
+    fromTheCorner.seed = 4330;
+    fromTheCorner.framing = render::Framing::Corner;
+    fromTheCorner.light = *render::lightNamed("blue");
+    fromTheCorner.stoneLean = 0.01;
+    for (const Case& c : {Case{"2002_cho-chikun_yoda_meijin27-1_gnugo.sgf", busyTable, 340},
+                          Case{"1846_shusaku_gennan_ear-reddening.sgf", fromTheCorner, 427}}) {
+        const SeriesFrameSearch late = searchSeriesFrame(c.game, c.series, c.index);
+        ASSERT_GT(late.moveNumber, 250) << c.game;
+        ASSERT_TRUE(late.board.has_value()) << c.game;
+        EXPECT_LT(late.error, 0.25) << c.game << ", confidence " << late.board->confidence;
+    }
+}
+
 // A grid that moves on in every round of fitting it is given lies on no board's lines, however
 // many of its pieces it finds: it is not taken, and the search goes on to the board. Just
 // after a knock turned the camera by 7 degrees, Cho–Yoda 27-5 under a green lamp, between
