@@ -27,7 +27,8 @@ constexpr int kCombPasses = 1;  // fits of each comb again over the other's span
 constexpr int kProfileBands = 6;
 constexpr int kSmallestSide = 64;  // pixels
 constexpr double kBeyondShare = 0.3;  // of the segments' length beyond the surest grid, at least, to seek a board there
-constexpr size_t kApartFamilies = 2;  // strongest families there that another board is sought among
+constexpr size_t kApartFamilies = 4;  // strongest families there that another board is sought among: a crowded
+                                      // board shows fewer edges than the clearer one beside it
 
 cv::Mat scaled(const cv::Mat& grey, double scale) {
     if (scale == 1.0) return grey;

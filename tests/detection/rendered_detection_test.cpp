@@ -488,6 +488,24 @@ TEST(BoardDetectionTest, AnUnsureGridIsFittedAgainFromALineBesideIt) {
     }
 }
 
+// A crowded board shows fewer edges than the next table's board beside it, whose lines are the
+// strongest in the photograph: its own lines come third or later among the edges beyond the
+// next table's grid, and are sought there too. Late in Shusaku–Gennan, seen from the board's
+// corner on a busy table by a phone held upright.
+TEST(BoardDetectionTest, ACrowdedBoardIsFoundBesideTheNextTablesClearerOne) {
+    render::SeriesOptions series;
+    series.size = cv::Size(1080, 1920);
+    series.seed = 7479;
+    series.framing = render::Framing::Corner;
+    series.stoneLean = 0.07;
+    series.secondBoard = true;
+    series.clutter = true;
+    const SeriesFrameSearch late = searchSeriesFrame("1846_shusaku_gennan_ear-reddening.sgf", series, 310);
+    ASSERT_EQ(late.moveNumber, 223);
+    ASSERT_TRUE(late.board.has_value());
+    EXPECT_LT(late.error, 0.25) << "confidence " << late.board->confidence;
+}
+
 // A grid that moves on in every round of fitting it is given lies on no board's lines, however
 // many of its pieces it finds: it is not taken, and the search goes on to the board. Just
 // after a knock turned the camera by 7 degrees, Cho–Yoda 27-5 under a green lamp, between
