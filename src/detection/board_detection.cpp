@@ -161,7 +161,8 @@ std::optional<CombedPair> combedPair(const cv::Mat& detail, const cv::Matx33d& w
             ends.push_back({b[axis] / b[2], s.length});
         }
         if (ends.size() < 4) return cv::Vec2d(0, 0);
-        return cv::Vec2d(weightedQuantile(ends, 0.03), weightedQuantile(ends, 0.97));
+        const auto [from, to] = weightedQuantiles(ends, 0.03, 0.97);
+        return cv::Vec2d(from, to);
     };
     const double unbounded = std::numeric_limits<double>::max();
     cv::Vec2d rangeY = reach(columns, 1, {-unbounded, unbounded});

@@ -28,23 +28,26 @@ inline double weightBelow(const std::vector<double>& runningSum, double bin) {
 
 }  // namespace
 
-double weightedQuantile(std::vector<WeightedPosition> positions, double share) {
+std::pair<double, double> weightedQuantiles(std::vector<WeightedPosition> positions, double low, double high) {
+    if (positions.empty()) return {0.0, 0.0};
     std::sort(positions.begin(), positions.end(),
               [](const WeightedPosition& a, const WeightedPosition& b) { return a.position < b.position; });
     double total = 0.0;
     for (const WeightedPosition& p : positions) total += p.weight;
-    double sum = 0.0;
-    for (const WeightedPosition& p : positions) {
-        sum += p.weight;
-        if (sum >= share * total) return p.position;
-    }
-    return positions.empty() ? 0.0 : positions.back().position;
+    auto below = [&](double share) {
+        double sum = 0.0;
+        for (const WeightedPosition& p : positions) {
+            sum += p.weight;
+            if (sum >= share * total) return p.position;
+        }
+        return positions.back().position;
+    };
+    return {below(low), below(high)};
 }
 
 std::optional<Comb> fitComb(const std::vector<WeightedPosition>& positions, const DetectionOptions& options) {
     if (positions.size() < kGridLines) return std::nullopt;
-    const double low = weightedQuantile(positions, 0.05);
-    const double high = weightedQuantile(positions, 0.95);
+    const auto [low, high] = weightedQuantiles(positions, 0.05, 0.95);
     const double spread = high - low;
     if (!(spread > 0.0)) return std::nullopt;
     // Bins over the spread and half of it again on either side.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "detection/detection_options.h"
@@ -23,8 +24,8 @@ struct Comb {
     double contrast = 0.0; // the share of what the teeth gather that stands out from between them, up to 1
 };
 
-// The position below which share of the weight lies; 0 for no positions.
-double weightedQuantile(std::vector<WeightedPosition> positions, double share);
+// The positions below which the low and the high shares of the weight lie; 0 for no positions.
+std::pair<double, double> weightedQuantiles(std::vector<WeightedPosition> positions, double low, double high);
 
 std::optional<Comb> fitComb(const std::vector<WeightedPosition>& positions, const DetectionOptions& options);
 
