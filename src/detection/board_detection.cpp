@@ -27,8 +27,13 @@ constexpr int kCombPasses = 1;  // fits of each comb again over the other's span
 constexpr int kProfileBands = 6;
 constexpr int kSmallestSide = 64;  // pixels
 constexpr double kBeyondShare = 0.3;  // of the segments' length beyond the surest grid, at least, to seek a board there
-constexpr size_t kApartFamilies = 4;  // strongest families there that another board is sought among: a crowded
-                                      // board shows fewer edges than the clearer one beside it
+// The families beyond the surest grid that another board is sought among, with the strongest
+// there: the first two, or the first four where the strongest holds as many segments as a
+// crowded board's lines broken by its stones. Those can make two families too near alike to
+// be a grid, and its rows, which show fewer edges, come third or fourth.
+constexpr size_t kApartFamilies = 2;
+constexpr size_t kCrowdApartFamilies = 4;
+constexpr size_t kBrokenLines = 180;  // segments
 
 cv::Mat scaled(const cv::Mat& grey, double scale) {
     if (scale == 1.0) return grey;
@@ -288,11 +293,13 @@ struct Grids {
 };
 
 // The grids the line families of a set of segments give, pair by pair until a clear whole one.
-// Pairs among the first familiesTried families are combed; those whose combs hardly stand out
-// are refined only when unclearPairs.
+// Pairs among the first familiesTried families are combed, or, when firstPairOnly, the first
+// with the strongest family that can be a grid at all; those whose combs hardly stand out are
+// refined only when unclearPairs.
 struct SearchReach {
     size_t familiesTried = 0;
     bool unclearPairs = true;
+    bool firstPairOnly = false;
 };
 
 Grids gridsAmong(const SegmentSet& set, LineFamilies& families, SearchReach reach, const Scales& scales, const DetectionOptions& options) {
@@ -319,13 +326,15 @@ Grids gridsAmong(const SegmentSet& set, LineFamilies& families, SearchReach reac
     // combs hardly stand out are refined only once no clearer pair has given a clear grid.
     std::vector<CombedPair> waiting;
     bool clear = false;
-    for (size_t i = 0; i < reach.familiesTried && families.at(i) && !clear; ++i) {
+    const size_t firsts = reach.firstPairOnly ? 1 : reach.familiesTried;
+    for (size_t i = 0; i < firsts && families.at(i) && !clear; ++i) {
         for (size_t j = i + 1; j < reach.familiesTried && families.at(j) && !clear; ++j) {
             std::optional<CombedPair> pair =
                 combedPair(scales.detail, scales.workingToDetail, set, *families.at(i), *families.at(j), options);
             if (!pair) continue;
             if (pair->contrast() >= options.clearCombs) clear = refined(*pair);
             else if (reach.unclearPairs) waiting.push_back(std::move(*pair));
+            if (reach.firstPairOnly) break;
         }
     }
     for (size_t k = 0; k < waiting.size() && !clear; ++k) clear = refined(waiting[k]);
@@ -343,7 +352,9 @@ GridFit recordedBoard(const SegmentSet& set, const GridFit& surest, const Scales
     if (!doubtful) boards.push_back(surest);
     auto seek = [&](const SegmentSet& among) {
         LineFamilies families(among, options);
-        const std::optional<GridFit> found = gridsAmong(among, families, {kApartFamilies, false}, scales, options).best(options.minConfidence);
+        const bool crowd = families.at(0) && families.at(0)->members.size() >= kBrokenLines;
+        const SearchReach reach{crowd ? kCrowdApartFamilies : kApartFamilies, false, true};
+        const std::optional<GridFit> found = gridsAmong(among, families, reach, scales, options).best(options.minConfidence);
         if (!found || found->confidence < options.minConfidence) return;
         if (doubtful || !gridsOverlap(surest.gridToImage, found->gridToImage)) boards.push_back(*found);
     };

@@ -35,6 +35,7 @@ constexpr double kSettled = 0.05;       // spacings a corner moves, at most, in 
 constexpr double kSureFit = 0.9;        // a grid slow to settle and less sure is fitted again from there,
 constexpr double kClearlyMore = 0.1;    // and taken as fitted again where that is this much surer
 constexpr double kWanderedConfidence = 0.5;  // at most, of a grid that never settled on the lines
+constexpr int kCrowd = 150;  // stones on the grid's intersections, at least, that hide most pieces of line
 
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
     const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
@@ -522,6 +523,7 @@ FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const Detec
             GridFit& fit = fitted.fit.emplace();
             fit.gridToImage = gridToImage;
             const Stones stones = stonesLeaningAlike(discs, spacing);
+            fit.stones = static_cast<int>(std::count(stones.begin(), stones.end(), true));
             const Measured measured = measureLines(lines, fit.gridToImage, spacing);
             fit.confidence = shareFound(measured, stones, hiddenByStones);
             // A dense board seen from beside, or blurred, hides the pieces running from its
@@ -551,8 +553,8 @@ FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const Detec
 
 std::optional<GridFit> surerNearby(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options) {
     // A doubtful grid is not reported, and on a crowd seen from beside a grid a line from the
-    // board's can find more than it does; a sure one needs nothing.
-    if (fit.confidence < options.minConfidence || fit.confidence >= kSureFit) return std::nullopt;
+    // board's can find more than it does; a sure one needs nothing, nor one whose lines show.
+    if (fit.confidence < options.minConfidence || fit.confidence >= kSureFit || fit.stones < kCrowd) return std::nullopt;
     std::optional<GridFit> surest;
     for (const cv::Point2d line : {cv::Point2d(1, 0), cv::Point2d(-1, 0), cv::Point2d(0, 1), cv::Point2d(0, -1)}) {
         const std::optional<GridFit> moved = refineGrid(grey, fit.gridToImage * cv::Matx33d(1, 0, line.x, 0, 1, line.y, 0, 0, 1), options);

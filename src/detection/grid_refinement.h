@@ -18,12 +18,13 @@ struct GridFit {
     // over its outer stretches when that falls short of a third: a grid slipped partly off the board.
     double confidence = 0.0;
     bool placeSeen = true;    // the lines of each direction are seen to stop at one end of the grid, at least
+    int stones = 0;           // on its intersections, their tops leaning alike
 };
 
 // Nothing when the grid degenerates.
 std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& gridToImage, const DetectionOptions& options);
 
-// A grid found less than sure, fitted again from a line beside it each way: on a crowded board
+// A grid found less than sure on a crowded board, fitted again from a line beside it each way:
 // a grid can settle a line off at one edge and on the board's lines further in, where the
 // stones hide them. The surest of those fits where it is clearly surer, whose place is seen;
 // nothing otherwise.
