@@ -36,6 +36,7 @@ constexpr double kSureFit = 0.9;        // a grid slow to settle and less sure i
 constexpr double kClearlyMore = 0.1;    // and taken as fitted again where that is this much surer
 constexpr double kWanderedConfidence = 0.5;  // at most, of a grid that never settled on the lines
 constexpr int kCrowd = 150;  // stones on the grid's intersections, at least, that hide most pieces of line
+constexpr double kSurerByAFew = 0.03;  // of a crowd's grid fitted from a line beside it, to be taken
 
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
     const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
@@ -552,13 +553,14 @@ FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const Detec
 }  // namespace
 
 std::optional<GridFit> surerNearby(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options) {
-    // A doubtful grid is not reported, and on a crowd seen from beside a grid a line from the
-    // board's can find more than it does; a sure one needs nothing, nor one whose lines show.
-    if (fit.confidence < options.minConfidence || fit.confidence >= kSureFit || fit.stones < kCrowd) return std::nullopt;
+    // Only a grid that is reported, on a crowd, and can be beaten: where the lines show, the first
+    // fit is right, and a doubtful grid on a crowd seen from beside can be beaten by one a line
+    // off the board's.
+    if (fit.confidence < options.minConfidence || fit.stones < kCrowd || fit.confidence + kSurerByAFew > 1.0) return std::nullopt;
     std::optional<GridFit> surest;
     for (const cv::Point2d line : {cv::Point2d(1, 0), cv::Point2d(-1, 0), cv::Point2d(0, 1), cv::Point2d(0, -1)}) {
         const std::optional<GridFit> moved = refineGrid(grey, fit.gridToImage * cv::Matx33d(1, 0, line.x, 0, 1, line.y, 0, 0, 1), options);
-        if (!moved || !moved->placeSeen || moved->confidence < fit.confidence + kClearlyMore) continue;
+        if (!moved || !moved->placeSeen || moved->confidence < fit.confidence + kSurerByAFew) continue;
         if (!surest || moved->confidence > surest->confidence) surest = moved;
     }
     return surest;

@@ -24,10 +24,10 @@ struct GridFit {
 // Nothing when the grid degenerates.
 std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& gridToImage, const DetectionOptions& options);
 
-// A grid found less than sure on a crowded board, fitted again from a line beside it each way:
-// a grid can settle a line off at one edge and on the board's lines further in, where the
-// stones hide them. The surest of those fits where it is clearly surer, whose place is seen;
-// nothing otherwise.
+// A grid found on a crowded board, fitted again from a line beside it each way: it can settle
+// a line off at one edge and on the board's lines further in, where the stones hide them, or
+// stretched half a spacing off at one corner. The surest of those fits where it finds a few
+// more pieces and its place is seen; nothing otherwise.
 std::optional<GridFit> surerNearby(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options);
 
 }  // namespace kivo

@@ -455,12 +455,12 @@ TEST(BoardDetectionTest, AGridThatSettledBetweenTwoPlacesIsFittedOnToTheLines) {
 }
 
 // On a crowded board a grid can settle a line off at one edge and on the board's lines further
-// in, where the stones hide most pieces of line, and find three quarters of its pieces. The
-// board found is fitted again from a line beside it each way; from the right one the grid goes
-// on onto the board's lines and finds clearly more. Late in Cho–Yoda 27-1 on a busy table with
-// the next table's board in view, and in Shusaku–Gennan seen from the board's corner, both
-// under a blue lamp.
-TEST(BoardDetectionTest, AnUnsureGridIsFittedAgainFromALineBesideIt) {
+// in, where the stones hide most pieces of line, or stretched half a spacing off at one corner,
+// and find three quarters to nine tenths of its pieces. The board found is fitted again from a
+// line beside it each way; from the right one the grid goes on onto the board's lines and
+// finds more. Late in Cho–Yoda 27-1 on a busy table with the next table's board in view, and
+// in Shusaku–Gennan seen from the board's corner under a blue and under a pink lamp.
+TEST(BoardDetectionTest, ACrowdedBoardsGridIsFittedAgainFromALineBesideIt) {
     struct Case {
         const char* game;
         render::SeriesOptions series;
@@ -479,12 +479,17 @@ TEST(BoardDetectionTest, AnUnsureGridIsFittedAgainFromALineBesideIt) {
     fromTheCorner.framing = render::Framing::Corner;
     fromTheCorner.light = *render::lightNamed("blue");
     fromTheCorner.stoneLean = 0.01;
+    render::SeriesOptions underAPinkLamp = fromTheCorner;
+    underAPinkLamp.seed = 6887;
+    underAPinkLamp.light = *render::lightNamed("pink");
+    underAPinkLamp.stoneLean = 0.02;
     for (const Case& c : {Case{"2002_cho-chikun_yoda_meijin27-1_gnugo.sgf", busyTable, 340},
-                          Case{"1846_shusaku_gennan_ear-reddening.sgf", fromTheCorner, 427}}) {
+                          Case{"1846_shusaku_gennan_ear-reddening.sgf", fromTheCorner, 427},
+                          Case{"1846_shusaku_gennan_ear-reddening.sgf", underAPinkLamp, 443}}) {
         const SeriesFrameSearch late = searchSeriesFrame(c.game, c.series, c.index);
-        ASSERT_GT(late.moveNumber, 250) << c.game;
-        ASSERT_TRUE(late.board.has_value()) << c.game;
-        EXPECT_LT(late.error, 0.25) << c.game << ", confidence " << late.board->confidence;
+        ASSERT_GT(late.moveNumber, 250) << c.game << " " << c.index;
+        ASSERT_TRUE(late.board.has_value()) << c.game << " " << c.index;
+        EXPECT_LT(late.error, 0.25) << c.game << " " << c.index << ", confidence " << late.board->confidence;
     }
 }
 
