@@ -407,6 +407,10 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     if (best) best = recordedBoard(set, *best, scales, options);
     if (best) {
         if (std::optional<GridFit> nearby = surerNearby(scales.detail, *best, options)) best = std::move(nearby);
+        // Only once the search has found no board: a doubtful grid at half the board's spacing.
+        if (best->confidence < options.minConfidence) {
+            if (std::optional<GridFit> wider = atTwiceTheSpacing(scales.detail, *best, options)) best = std::move(wider);
+        }
     }
     if (best && best->confidence >= options.minConfidence) {
         search.board = boardOf(*best, scales.detailScale, photo.size());

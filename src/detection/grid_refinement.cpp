@@ -566,6 +566,21 @@ std::optional<GridFit> surerNearby(const cv::Mat& grey, const GridFit& fit, cons
     return surest;
 }
 
+std::optional<GridFit> atTwiceTheSpacing(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options) {
+    std::optional<GridFit> surest;
+    for (const bool columns : {true, false}) {
+        // Centred on the grid, on its odd lines and on its even ones: the fitting moves it on
+        // by whole lines to where the board ends.
+        for (const double first : {-9.0, -8.0}) {
+            const cv::Matx33d doubled = columns ? cv::Matx33d(2, 0, first, 0, 1, 0, 0, 0, 1) : cv::Matx33d(1, 0, 0, 0, 2, first, 0, 0, 1);
+            const std::optional<GridFit> wider = refineGrid(grey, fit.gridToImage * doubled, options);
+            if (!wider || !wider->placeSeen || wider->confidence < fit.confidence + kClearlyMore) continue;
+            if (!surest || wider->confidence > surest->confidence) surest = wider;
+        }
+    }
+    return surest;
+}
+
 std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
     FittedGrid fitted = fittedGrid(grey, start, options);
     // A grid slow to settle may have stopped on its way from a line off the board's onto them,

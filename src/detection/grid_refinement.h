@@ -30,4 +30,10 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& gridTo
 // more pieces and its place is seen; nothing otherwise.
 std::optional<GridFit> surerNearby(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options);
 
+// A doubtful grid fitted again at twice its spacing one way: on a crowded board a comb can
+// settle at half the rows' spacing, or the columns', over half the board, where every other
+// line runs along the edges where stones touch. The surest of those fits where it is
+// clearly surer and its place is seen; nothing otherwise.
+std::optional<GridFit> atTwiceTheSpacing(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options);
+
 }  // namespace kivo

@@ -140,7 +140,7 @@ TEST_P(RoboflowDetectionTest, EveryBoardFoundLiesInItsCornerBoxes) {
         }
     }
     EXPECT_EQ(photos, 90);
-    // 88 were found in their own light, 85 to 88 in the other rooms when this was written;
+    // 89 were found in their own light, 88 or 89 in the other rooms when this was written;
     // the rest are reported as no board.
     EXPECT_GE(found, 80);
 }
@@ -150,6 +150,24 @@ INSTANTIATE_TEST_SUITE_P(Rooms, RoboflowDetectionTest,
                                          RoboflowCase{"blueLamp", {1.1, 0.65, 0.35}}, RoboflowCase{"greenLamp", {0.4, 1.05, 0.45}},
                                          RoboflowCase{"pinkLamp", {0.8, 0.45, 1.15}}, RoboflowCase{"orangeLamp", {0.25, 0.7, 1.2}}),
                          [](const testing::TestParamInfo<RoboflowCase>& param) { return std::string(param.param.room); });
+
+// A crowded board filling a phone's square photograph, seen from above: the rows' comb
+// settles at half their spacing over the board's top half, and the grid it gives finds its
+// lines of one parity only. Fitted again at twice that spacing, the grid is the board's.
+TEST(RoboflowPhotoTest, ACrowdedBoardWhoseRowsCombAtHalfTheirSpacingIsFound) {
+    const std::filesystem::path root = testing_support::sharedDir() / "photos" / "real-boards" / "roboflow-corners";
+    if (!std::filesystem::exists(root)) GTEST_SKIP() << "no roboflow photographs beside the repository";
+    const cv::Mat photo = loadPhoto(root / "images", "41.jpg");
+    ASSERT_FALSE(photo.empty());
+    const std::optional<DetectedBoard> board = detectBoardCorners(photo);
+    ASSERT_TRUE(board.has_value());
+    const std::vector<CornerBox> boxes = readCornerBoxes(root / "labels" / "41.txt", photo.size());
+    ASSERT_EQ(boxes.size(), 4u);
+    for (const cv::Point2f& corner : board->corners) {
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const CornerBox& box) { return box.holds(corner); }))
+            << "corner " << corner << " lies in no box (confidence " << board->confidence << ")";
+    }
+}
 
 }  // namespace
 }  // namespace kivo
