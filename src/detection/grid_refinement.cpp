@@ -536,7 +536,9 @@ FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const Detec
             // Lines over fewer than a third of the outer stretches' pieces: the grid is not the board's.
             if (outer.both < kOuterLinesShown) fit.confidence = std::min(fit.confidence, outer.both);
             // Every other line on the board's lines, the rest between them: half the board's spacing.
-            fit.confidence = std::min(fit.confidence, alternateShare(measured, stones));
+            const double alternate = alternateShare(measured, stones);
+            fit.halfSpaced = alternate < 1.0;
+            fit.confidence = std::min(fit.confidence, alternate);
             fit.placeSeen = placeSeen(grey, fit.gridToImage, lines, spacing);
             return fitted;
         }
@@ -567,6 +569,7 @@ std::optional<GridFit> surerNearby(const cv::Mat& grey, const GridFit& fit, cons
 }
 
 std::optional<GridFit> atTwiceTheSpacing(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options) {
+    if (!fit.halfSpaced) return std::nullopt;
     std::optional<GridFit> surest;
     for (const bool columns : {true, false}) {
         // Centred on the grid, on its odd lines and on its even ones: the fitting moves it on

@@ -19,6 +19,7 @@ struct GridFit {
     double confidence = 0.0;
     bool placeSeen = true;    // the lines of each direction are seen to stop at one end of the grid, at least
     int stones = 0;           // on its intersections, their tops leaning alike
+    bool halfSpaced = false;  // the lines of one parity one way find far fewer pieces than the others
 };
 
 // Nothing when the grid degenerates.
@@ -30,10 +31,11 @@ std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& gridTo
 // more pieces and its place is seen; nothing otherwise.
 std::optional<GridFit> surerNearby(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options);
 
-// A doubtful grid fitted again at twice its spacing one way: on a crowded board a comb can
-// settle at half the rows' spacing, or the columns', over half the board, where every other
-// line runs along the edges where stones touch. The surest of those fits where it is
-// clearly surer and its place is seen; nothing otherwise.
+// A grid at half the board's spacing one way, as its lines of one parity tell, fitted again at
+// twice its spacing: on a crowded board a comb can settle at half the rows' spacing, or the
+// columns', over half the board, where every other line runs along the edges where stones
+// touch. The surest of those fits where it is clearly surer and its place is seen; nothing
+// otherwise.
 std::optional<GridFit> atTwiceTheSpacing(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options);
 
 }  // namespace kivo
