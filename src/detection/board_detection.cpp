@@ -354,7 +354,8 @@ GridFit recordedBoard(const SegmentSet& set, const GridFit& surest, const Scales
         LineFamilies families(among, options);
         const bool crowd = families.at(0) && families.at(0)->members.size() >= kBrokenLines;
         const SearchReach reach{crowd ? kCrowdApartFamilies : kApartFamilies, false, true};
-        const std::optional<GridFit> found = gridsAmong(among, families, reach, scales, options).best(options.minConfidence);
+        const std::optional<GridFit> found =
+            gridsAmong(among, families, reach, scales, options).best(options.minConfidence);
         if (!found || found->confidence < options.minConfidence) return;
         if (doubtful || !gridsOverlap(surest.gridToImage, found->gridToImage)) boards.push_back(*found);
     };
@@ -406,10 +407,12 @@ BoardSearch searchBoard(const cv::Mat& photo, const DetectionOptions& options) {
     std::optional<GridFit> best = grids.best(options.minConfidence);
     if (best) best = recordedBoard(set, *best, scales, options);
     if (best) {
-        if (std::optional<GridFit> nearby = surerNearby(scales.detail, *best, options)) best = std::move(nearby);
+        std::optional<GridFit> nearby = surerNearby(scales.detail, *best, options);
+        if (nearby) best = std::move(nearby);
         // Only once the search has found no board: a doubtful grid at half the board's spacing.
         if (best->confidence < options.minConfidence) {
-            if (std::optional<GridFit> wider = atTwiceTheSpacing(scales.detail, *best, options)) best = std::move(wider);
+            std::optional<GridFit> wider = atTwiceTheSpacing(scales.detail, *best, options);
+            if (wider) best = std::move(wider);
         }
     }
     if (best && best->confidence >= options.minConfidence) {

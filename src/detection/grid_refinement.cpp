@@ -558,10 +558,13 @@ std::optional<GridFit> surerNearby(const cv::Mat& grey, const GridFit& fit, cons
     // Only a grid that is reported, on a crowd, and can be beaten: where the lines show, the first
     // fit is right, and a doubtful grid on a crowd seen from beside can be beaten by one a line
     // off the board's.
-    if (fit.confidence < options.minConfidence || fit.stones < kCrowd || fit.confidence + kSurerByAFew > 1.0) return std::nullopt;
+    if (fit.confidence < options.minConfidence || fit.stones < kCrowd || fit.confidence + kSurerByAFew > 1.0) {
+        return std::nullopt;
+    }
     std::optional<GridFit> surest;
     for (const cv::Point2d line : {cv::Point2d(1, 0), cv::Point2d(-1, 0), cv::Point2d(0, 1), cv::Point2d(0, -1)}) {
-        const std::optional<GridFit> moved = refineGrid(grey, fit.gridToImage * cv::Matx33d(1, 0, line.x, 0, 1, line.y, 0, 0, 1), options);
+        const cv::Matx33d moveBy(1, 0, line.x, 0, 1, line.y, 0, 0, 1);
+        const std::optional<GridFit> moved = refineGrid(grey, fit.gridToImage * moveBy, options);
         if (!moved || !moved->placeSeen || moved->confidence < fit.confidence + kSurerByAFew) continue;
         if (!surest || moved->confidence > surest->confidence) surest = moved;
     }
@@ -575,7 +578,8 @@ std::optional<GridFit> atTwiceTheSpacing(const cv::Mat& grey, const GridFit& fit
         // Centred on the grid, on its odd lines and on its even ones: the fitting moves it on
         // by whole lines to where the board ends.
         for (const double first : {-9.0, -8.0}) {
-            const cv::Matx33d doubled = columns ? cv::Matx33d(2, 0, first, 0, 1, 0, 0, 0, 1) : cv::Matx33d(1, 0, 0, 0, 2, first, 0, 0, 1);
+            const cv::Matx33d doubled = columns ? cv::Matx33d(2, 0, first, 0, 1, 0, 0, 0, 1)
+                                                : cv::Matx33d(1, 0, 0, 0, 2, first, 0, 0, 1);
             const std::optional<GridFit> wider = refineGrid(grey, fit.gridToImage * doubled, options);
             if (!wider || !wider->placeSeen || wider->confidence < fit.confidence + kClearlyMore) continue;
             if (!surest || wider->confidence > surest->confidence) surest = wider;
