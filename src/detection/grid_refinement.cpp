@@ -38,6 +38,9 @@ constexpr double kWanderedConfidence = 0.5;  // at most, of a grid that never se
 constexpr int kCrowd = 150;  // stones on the grid's intersections, at least, that hide most pieces of line
 constexpr double kSurerByAFew = 0.03;  // of a crowd's grid fitted from a line beside it, to be taken
 
+// The grid moved by whole lines along its columns (x) and its rows (y).
+cv::Matx33d movedBy(const cv::Point2d& lines) { return cv::Matx33d(1, 0, lines.x, 0, 1, lines.y, 0, 0, 1); }
+
 cv::Point2d apply(const cv::Matx33d& h, const cv::Point2d& p) {
     const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
     return {v[0] / v[2], v[1] / v[2]};
@@ -548,8 +551,21 @@ FittedGrid fittedGrid(const cv::Mat& grey, const cv::Matx33d& start, const Detec
         if (step == kMaxShifts) return fitted;
         places.push_back(places.back() + shift);
         if (std::find(places.begin(), places.end() - 1, places.back()) != places.end() - 1) return fitted;
-        gridToImage = gridToImage * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1);
+        gridToImage = gridToImage * movedBy(shift);
     }
+}
+
+// The surest of the grids fitted from fit's grid through each of the changes, where it is
+// surer than fit by margin and its place is seen.
+std::optional<GridFit> surestRefitted(const cv::Mat& grey, const GridFit& fit, const std::vector<cv::Matx33d>& changes,
+                                      double margin, const DetectionOptions& options) {
+    std::optional<GridFit> surest;
+    for (const cv::Matx33d& change : changes) {
+        std::optional<GridFit> refitted = refineGrid(grey, fit.gridToImage * change, options);
+        if (!refitted || !refitted->placeSeen || refitted->confidence < fit.confidence + margin) continue;
+        if (!surest || refitted->confidence > surest->confidence) surest = std::move(refitted);
+    }
+    return surest;
 }
 
 }  // namespace
@@ -561,31 +577,17 @@ std::optional<GridFit> surerNearby(const cv::Mat& grey, const GridFit& fit, cons
     if (fit.confidence < options.minConfidence || fit.stones < kCrowd || fit.confidence + kSurerByAFew > 1.0) {
         return std::nullopt;
     }
-    std::optional<GridFit> surest;
-    for (const cv::Point2d line : {cv::Point2d(1, 0), cv::Point2d(-1, 0), cv::Point2d(0, 1), cv::Point2d(0, -1)}) {
-        const cv::Matx33d moveBy(1, 0, line.x, 0, 1, line.y, 0, 0, 1);
-        const std::optional<GridFit> moved = refineGrid(grey, fit.gridToImage * moveBy, options);
-        if (!moved || !moved->placeSeen || moved->confidence < fit.confidence + kSurerByAFew) continue;
-        if (!surest || moved->confidence > surest->confidence) surest = moved;
-    }
-    return surest;
+    const std::vector<cv::Matx33d> lineBeside{movedBy({1, 0}), movedBy({-1, 0}), movedBy({0, 1}), movedBy({0, -1})};
+    return surestRefitted(grey, fit, lineBeside, kSurerByAFew, options);
 }
 
 std::optional<GridFit> atTwiceTheSpacing(const cv::Mat& grey, const GridFit& fit, const DetectionOptions& options) {
     if (!fit.halfSpaced) return std::nullopt;
-    std::optional<GridFit> surest;
-    for (const bool columns : {true, false}) {
-        // Centred on the grid, on its odd lines and on its even ones: the fitting moves it on
-        // by whole lines to where the board ends.
-        for (const double first : {-9.0, -8.0}) {
-            const cv::Matx33d doubled = columns ? cv::Matx33d(2, 0, first, 0, 1, 0, 0, 0, 1)
-                                                : cv::Matx33d(1, 0, 0, 0, 2, first, 0, 0, 1);
-            const std::optional<GridFit> wider = refineGrid(grey, fit.gridToImage * doubled, options);
-            if (!wider || !wider->placeSeen || wider->confidence < fit.confidence + kClearlyMore) continue;
-            if (!surest || wider->confidence > surest->confidence) surest = wider;
-        }
-    }
-    return surest;
+    // Centred on the grid, on its odd lines and on its even ones: the fitting moves it on by
+    // whole lines to where the board ends.
+    const std::vector<cv::Matx33d> doubled{{2, 0, -9, 0, 1, 0, 0, 0, 1}, {2, 0, -8, 0, 1, 0, 0, 0, 1},
+                                           {1, 0, 0, 0, 2, -9, 0, 0, 1}, {1, 0, 0, 0, 2, -8, 0, 0, 1}};
+    return surestRefitted(grey, fit, doubled, kClearlyMore, options);
 }
 
 std::optional<GridFit> refineGrid(const cv::Mat& grey, const cv::Matx33d& start, const DetectionOptions& options) {
