@@ -3,6 +3,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/past_edges.h"
 #include "analysis/photo_header.h"
 
 namespace kivo {
@@ -10,6 +11,8 @@ namespace kivo {
 namespace {
 // A cell counts as changed when more than about 42 % of its inner half changed.
 constexpr int kChangedCellLevel = 120;
+// Pixels deep, at least, of the strip inside a photograph's edge that is carried on past it.
+constexpr int kLeastStrip = 5;
 }  // namespace
 
 bool isBareFileName(const std::string& name) {
@@ -42,10 +45,28 @@ cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileNa
 
 cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp, OutsidePhoto outside) {
     CV_Assert(!photo.empty() && !ipp.transform.empty());
+    const cv::Size size(kBoardImageSize, kBoardImageSize);
     cv::Mat board;
-    const int border = outside == OutsidePhoto::Black ? cv::BORDER_CONSTANT : cv::BORDER_REPLICATE;
-    cv::warpPerspective(photo, board, ipp.transform, cv::Size(kBoardImageSize, kBoardImageSize), cv::INTER_LINEAR,
-                        border, cv::Scalar::all(0));
+    if (outside == OutsidePhoto::Black) {
+        cv::warpPerspective(photo, board, ipp.transform, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        return board;
+    }
+    const cv::Rect all(cv::Point(), photo.size());
+    const std::optional<cv::Rect> reach = boardReach(ipp.transform, photo.size());
+    if (!reach || (*reach & all) == *reach || (*reach & all).empty()) {
+        cv::warpPerspective(photo, board, ipp.transform, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        return board;
+    }
+    // Carried on past the edges from a strip an eighth of a spacing deep, and straightened
+    // from there; what lies further out still, which no board of sane corners reaches, as its
+    // edge.
+    const cv::Rect shown = *reach & all;
+    const int beyond = std::max(shown.width, shown.height) / 2;
+    const cv::Rect region = *reach & cv::Rect(shown.tl() - cv::Point(beyond, beyond), shown.br() + cv::Point(beyond, beyond));
+    const int strip = std::max(kLeastStrip, std::min(reach->width, reach->height) / (8 * kBoardLines));
+    const cv::Matx33d fromPart = cv::Matx33d(ipp.transform) * cv::Matx33d(1, 0, region.x, 0, 1, region.y, 0, 0, 1);
+    cv::warpPerspective(carriedPastEdges(photo, region, strip), board, cv::Mat(fromPart), size, cv::INTER_LINEAR,
+                        cv::BORDER_REPLICATE);
     return board;
 }
 

@@ -7,7 +7,7 @@
 
 namespace kivo {
 
-std::optional<cv::Rect> boardFootprint(const cv::Mat& transform, cv::Size photoSize) {
+std::optional<cv::Rect> boardReach(const cv::Mat& transform, cv::Size photoSize) {
     if (transform.empty() || photoSize.width <= 0 || photoSize.height <= 0) return std::nullopt;
     cv::Matx33d boardToPhoto;
     if (cv::invert(cv::Matx33d(transform), boardToPhoto, cv::DECOMP_LU) == 0.0) return std::nullopt;
@@ -33,12 +33,16 @@ std::optional<cv::Rect> boardFootprint(const cv::Mat& transform, cv::Size photoS
     auto clampToInt = [limit](double value) { return static_cast<int>(std::clamp(value, -limit, limit)); };
     // Bilinear sampling reads the pixel at the floor and the one after it; one more pixel on
     // each side covers the straightening's own rounding of the inverse map.
-    const int x0 = std::max(0, clampToInt(std::floor(left)) - 1);
-    const int y0 = std::max(0, clampToInt(std::floor(top)) - 1);
-    const int x1 = std::min(photoSize.width, clampToInt(std::floor(right)) + 3);
-    const int y1 = std::min(photoSize.height, clampToInt(std::floor(bottom)) + 3);
-    if (x0 >= x1 || y0 >= y1) return std::nullopt;
-    return cv::Rect(cv::Point(x0, y0), cv::Point(x1, y1));
+    return cv::Rect(cv::Point(clampToInt(std::floor(left)) - 1, clampToInt(std::floor(top)) - 1),
+                    cv::Point(clampToInt(std::floor(right)) + 3, clampToInt(std::floor(bottom)) + 3));
+}
+
+std::optional<cv::Rect> boardFootprint(const cv::Mat& transform, cv::Size photoSize) {
+    const std::optional<cv::Rect> reach = boardReach(transform, photoSize);
+    if (!reach) return std::nullopt;
+    const cv::Rect footprint = *reach & cv::Rect(cv::Point(), photoSize);
+    if (footprint.empty()) return std::nullopt;
+    return footprint;
 }
 
 }  // namespace kivo

@@ -30,6 +30,12 @@ struct PartialPhoto {
     }
 };
 
+// The photograph points that straightening with transform (photograph -> board, 3 x 3
+// CV_64F) reads for the 684 x 684 board image, with the bilinear neighbour and a pixel for
+// rounding, in the photograph or past its edges. Nothing when they are not bounded (the
+// board's preimage crosses the horizon).
+std::optional<cv::Rect> boardReach(const cv::Mat& transform, cv::Size photoSize);
+
 // The photograph pixels that straightening with transform (photograph -> board, 3 x 3
 // CV_64F) reads for the 684 x 684 board image: every source point of a board pixel, with
 // the bilinear neighbour and a pixel for rounding, clipped to photoSize. On an image that

@@ -100,6 +100,22 @@ TEST(WarpBoardTest, OutsideThePhotographIsBlack) {
     EXPECT_EQ(stoneColour(toGrey(board), ipp, 0), StoneColour::Black);
 }
 
+// A board framed up to its outer line: the line lies along the photograph's top edge, two
+// pixels of a strip of five. The cells past the edge show the wood beyond the line, as the
+// strip inside the edge does, not the line drawn out over them, which reads as black stones.
+TEST(WarpBoardTest, PastTheEdgeTheWoodIsCarriedOnNotAnOuterLineAlongIt) {
+    cv::Mat photo(400, 400, CV_8UC3, cv::Scalar(150, 190, 210));
+    photo.rowRange(0, 2).setTo(cv::Scalar(30, 30, 30));
+    IppParams ipp;
+    ipp.setCorners({cv::Point2f(20, 360.5f), cv::Point2f(20, 0.5f), cv::Point2f(380, 0.5f), cv::Point2f(380, 360.5f)});
+    const cv::Mat board = warpBoard(photo, ipp, OutsidePhoto::NearestEdge);
+    // The outer lines lie 36 pixels in, 34 apart.
+    const int pastTheLine = 10, onTheLine = 36, betweenTwoColumns = 36 + 34 * 9 + 17;
+    EXPECT_EQ(board.at<cv::Vec3b>(pastTheLine, betweenTwoColumns), cv::Vec3b(150, 190, 210));
+    EXPECT_EQ(board.at<cv::Vec3b>(onTheLine, betweenTwoColumns), cv::Vec3b(30, 30, 30));
+    EXPECT_EQ(board.at<cv::Vec3b>(342, 342), cv::Vec3b(150, 190, 210));
+}
+
 TEST(ToGreyTest, WeighsTheFirstChannelAsRed) {
     const cv::Mat blue(1, 1, CV_8UC3, cv::Scalar(255, 0, 0));
     const cv::Mat red(1, 1, CV_8UC3, cv::Scalar(0, 0, 255));

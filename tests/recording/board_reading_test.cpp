@@ -535,29 +535,43 @@ TEST(BoardReadingTest, ABoardFillingThePhotographReadsToItsEdges) {
     EXPECT_EQ(misreadPoints(render::renderPhoto(position, options), options.corners, position), "");
 }
 
-// A board seen from its corner, left by a knocked camera with its far corner on the
-// photograph's edge: the corner point lies on the edge, the stone beside it is cut by it.
-// What the straightened board shows past the edge is the edge carried on, not black: the
-// corner point reads empty, not as a black stone, and the stone beside it as what it is.
+// Boards left by a knocked camera on the photograph's edge. Seen from its corner, the far
+// corner point lies on the edge and the stone beside it is cut by it. Framed to fill the
+// photograph, the far outer line runs along the edge, a pixel or two in. What the straightened
+// board shows past the edge is the edge carried on, not black, nor the outer line drawn out
+// over the cells beyond it: the points on the edge read as what they are.
 TEST(BoardReadingTest, APointOnThePhotographsEdgeReadsAsTheEdgeShowsIt) {
-    const cv::Size size(1920, 1080);
-    render::RenderOptions options = render::defaultOptions(size, 5);
-    options.corners = {cv::Point2f(112, 553), cv::Point2f(209, 2), cv::Point2f(977, 88), cv::Point2f(979, 635)};
-    render::Position position = render::emptyPosition();
-    for (const auto& [point, colour] : {std::pair{"ba", 'B'}, std::pair{"ea", 'B'}, std::pair{"pa", 'B'},
-                                        std::pair{"dd", 'B'}, std::pair{"pp", 'W'}, std::pair{"qc", 'W'},
-                                        std::pair{"jj", 'W'}, std::pair{"dp", 'W'}}) {
-        render::playMove(position, colour, render::pointIndex(point));
+    struct Case {
+        const char* view;
+        cv::Size size;
+        std::array<cv::Point2f, 4> corners;
+        std::vector<std::pair<const char*, char>> stones;
+    };
+    const Case cases[] = {
+        {"the far corner on the edge",
+         {1920, 1080},
+         {cv::Point2f(112, 553), cv::Point2f(209, 2), cv::Point2f(977, 88), cv::Point2f(979, 635)},
+         {{"ba", 'B'}, {"ea", 'B'}, {"pa", 'B'}, {"dd", 'B'}, {"pp", 'W'}, {"qc", 'W'}, {"jj", 'W'}, {"dp", 'W'}}},
+        {"the far line along the edge",
+         {1600, 1200},
+         {cv::Point2f(29, 1085), cv::Point2f(57.2f, 0.1f), cv::Point2f(1466.4f, 11.7f), cv::Point2f(1475.7f, 1097)},
+         {{"dd", 'B'}, {"cb", 'W'}, {"qc", 'W'}, {"pb", 'B'}, {"jj", 'W'}, {"pp", 'B'}, {"dp", 'W'}}},
+    };
+    for (const Case& c : cases) {
+        render::RenderOptions options = render::defaultOptions(c.size, 5);
+        options.corners = c.corners;
+        render::Position position = render::emptyPosition();
+        for (const auto& [point, colour] : c.stones) render::playMove(position, colour, render::pointIndex(point));
+        const std::optional<std::array<Stone, kIntersections>> read =
+            readPhotoPosition(render::renderPhoto(position, options), options.corners);
+        ASSERT_TRUE(read.has_value()) << c.view;
+        std::string misread;
+        for (int k = 0; k < kIntersections; ++k) {
+            const char letter = stoneLetter((*read)[static_cast<size_t>(k)]);
+            if (letter != position[static_cast<size_t>(k)]) misread += " " + render::pointName(k) + ":" + letter;
+        }
+        EXPECT_EQ(misread, "") << c.view;
     }
-    const std::optional<std::array<Stone, kIntersections>> read =
-        readPhotoPosition(render::renderPhoto(position, options), options.corners);
-    ASSERT_TRUE(read.has_value());
-    std::string misread;
-    for (int k = 0; k < kIntersections; ++k) {
-        const char letter = stoneLetter((*read)[static_cast<size_t>(k)]);
-        if (letter != position[static_cast<size_t>(k)]) misread += " " + render::pointName(k) + ":" + letter;
-    }
-    EXPECT_EQ(misread, "");
 }
 
 // Late in a game seen from beside the table, each stone's edge and top reach into the
