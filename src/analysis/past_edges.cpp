@@ -18,7 +18,10 @@ void fillWithMedian(cv::Mat& image, cv::Point first, cv::Point stripFirst, cv::P
     std::array<uchar, kMostChannels> median{};
     std::vector<uchar> values(static_cast<size_t>(strip));
     for (int c = 0; c < channels; ++c) {
-        for (int k = 0; k < strip; ++k) values[static_cast<size_t>(k)] = image.ptr<uchar>(stripFirst.y + k * step.y)[(stripFirst.x + k * step.x) * channels + c];
+        for (int k = 0; k < strip; ++k) {
+            const uchar* pixel = image.ptr<uchar>(stripFirst.y + k * step.y) + (stripFirst.x + k * step.x) * channels;
+            values[static_cast<size_t>(k)] = pixel[c];
+        }
         std::nth_element(values.begin(), values.begin() + strip / 2, values.end());
         median[static_cast<size_t>(c)] = values[static_cast<size_t>(strip / 2)];
     }
