@@ -48,7 +48,8 @@ cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp, OutsidePhoto outsi
     const cv::Size size(kBoardImageSize, kBoardImageSize);
     cv::Mat board;
     if (outside == OutsidePhoto::Black) {
-        cv::warpPerspective(photo, board, ipp.transform, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        cv::warpPerspective(photo, board, ipp.transform, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                            cv::Scalar::all(0));
         return board;
     }
     const cv::Rect all(cv::Point(), photo.size());
@@ -62,7 +63,8 @@ cv::Mat warpBoard(const cv::Mat& photo, const IppParams& ipp, OutsidePhoto outsi
     // edge.
     const cv::Rect shown = *reach & all;
     const int beyond = std::max(shown.width, shown.height) / 2;
-    const cv::Rect region = *reach & cv::Rect(shown.tl() - cv::Point(beyond, beyond), shown.br() + cv::Point(beyond, beyond));
+    const cv::Point margin(beyond, beyond);
+    const cv::Rect region = *reach & cv::Rect(shown.tl() - margin, shown.br() + margin);
     const int strip = std::max(kLeastStrip, std::min(reach->width, reach->height) / (8 * kBoardLines));
     const cv::Matx33d fromPart = cv::Matx33d(ipp.transform) * cv::Matx33d(1, 0, region.x, 0, 1, region.y, 0, 0, 1);
     cv::warpPerspective(carriedPastEdges(photo, region, strip), board, cv::Mat(fromPart), size, cv::INTER_LINEAR,

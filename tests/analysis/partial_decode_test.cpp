@@ -181,7 +181,8 @@ TEST(BoardFootprintTest, StraighteningReadsNothingOutsideTheFootprint) {
         cv::Mat scrambled(footprint->br().y, footprint->br().x, CV_8UC3, cv::Scalar(7, 201, 93));
         photo(*footprint).copyTo(scrambled(*footprint));
         expectSamePixels(warpBoard(photo, ipp), warpBoard(scrambled, ipp), c.name);
-        expectSamePixels(warpBoard(photo, ipp, OutsidePhoto::NearestEdge), warpBoard(scrambled, ipp, OutsidePhoto::NearestEdge),
+        const OutsidePhoto carriedOn = OutsidePhoto::NearestEdge;
+        expectSamePixels(warpBoard(photo, ipp, carriedOn), warpBoard(scrambled, ipp, carriedOn),
                          std::string(c.name) + ", the edge carried on");
         // And the footprint is tight: a small board leaves most of the photograph out.
         if (std::string(c.name) == "corner") {
