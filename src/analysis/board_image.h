@@ -31,7 +31,8 @@ cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileNa
 enum class OutsidePhoto {
     Black,
     // The photograph's edge carried on: a board framed up to its outer line shows the wood
-    // (or the stone) there, not a black stone's darkness, around an intersection on the edge.
+    // (or the stone) there, not a black stone's darkness, around an intersection on the edge;
+    // and an outer line lying along the edge stays a line, not drawn out over the cells past it.
     NearestEdge,
 };
 
