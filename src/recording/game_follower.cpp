@@ -352,8 +352,8 @@ private:
         ChangeContext trusting = context_;
         bool any = false;
         for (size_t p = 0; p < kIntersections; ++p) {
-            if (context_.ignored[p] && position_->points[p] == Stone::Empty && reading.stones[p] != Stone::Empty &&
-                !reading.doubtful[p]) {
+            if (context_.ignored[p] && !passedOver_[p] && position_->points[p] == Stone::Empty &&
+                reading.stones[p] != Stone::Empty && !reading.doubtful[p]) {
                 trusting.ignored[p] = false;
                 any = true;
             }
@@ -389,6 +389,7 @@ private:
         for (size_t p = 0; p < kIntersections; ++p) {
             if (context_.ignored[p] && !reading.doubtful[p] && reading.stones[p] == position_->points[p]) {
                 context_.ignored[p] = false;
+                passedOver_[p] = false;
             }
         }
     }
@@ -397,6 +398,7 @@ private:
     FollowedPhoto repeated(const BoardReading& reading, const char* review) {
         ageLateRemovals(reading);
         doubtfulBefore_ = reading.doubtful;
+        stonesBefore_ = reading.stones;
         FollowedPhoto out;
         out.decision = PhotoDecision::Repeat;
         out.review = review;
@@ -483,9 +485,36 @@ private:
         }
         out.review = review;
         rememberDoubtfulLast(change, reading);
+        passOverDoubtfulStones(change, reading);
         accept(change);
         doubtfulBefore_ = reading.doubtful;
+        stonesBefore_ = reading.stones;
         return out;
+    }
+
+    // A stone read doubtfully beside one of its colour, where the record has none and expects
+    // no stone taken off late, that stood there in the last photograph that fitted the record
+    // and that a move of its colour elsewhere passes over, is no move: a stone knocked aside
+    // onto the next point, or a stone's top seen from beside. Taken once its colour came round
+    // again, it would put every later move out of turn. Its point is not trusted until it reads
+    // as the record.
+    void passOverDoubtfulStones(const ChangeExplanation& change, const BoardReading& reading) {
+        for (size_t m = 0; m < change.moves.size(); ++m) {
+            const Stone colour = m % 2 == 0 ? toMove_ : opponentOf(toMove_);
+            for (size_t p = 0; p < kIntersections; ++p) {
+                if (!reading.doubtful[p] || reading.stones[p] != colour || stonesBefore_[p] != colour ||
+                    position_->points[p] != Stone::Empty || context_.lateRemoval[p] != Stone::Empty) {
+                    continue;
+                }
+                const int point = static_cast<int>(p);
+                if (std::find(change.moves.begin(), change.moves.end(), point) != change.moves.end()) continue;
+                const std::vector<int> beside = neighboursOf(point);
+                if (std::any_of(beside.begin(), beside.end(), [&](int q) { return change.after.at(q) == colour; })) {
+                    context_.ignored[p] = true;
+                    passedOver_[p] = true;
+                }
+            }
+        }
     }
 
     // The record before the last move of a change about to be accepted, when that move's stone
@@ -685,7 +714,9 @@ private:
         context_ = ChangeContext();
         context_.maxMoves = options_.maxMovesBetweenPhotos;
         lateAge_ = {};
+        passedOver_ = {};
         doubtfulBefore_ = reading.doubtful;
+        stonesBefore_ = reading.stones;
         doubtfulLast_.reset();
         // Stones of both colours: the game is followed from its middle, and whose turn it
         // is shows only in the first move seen. Until then the counts give a guess.
@@ -728,18 +759,40 @@ private:
         return out;
     }
 
-    // A stone of the vanished one's colour read doubtfully beside it, where the record has
-    // none, is that stone pushed off its point by a hand, not a move (a stone played stands
-    // on its point and reads plainly): its point is not trusted either until it reads as the
-    // record.
-    void ignorePushedStone(int vanished, const BoardReading& reading) {
+    // A stone of the vanished one's colour beside it, where the record has none, is that stone
+    // pushed off its point by a hand, not a move, where it reads doubtfully (a stone played
+    // stands on its point and reads plainly), or where the other side is to move and the next
+    // stone the photographs after i show is of its colour: played, it would be followed by one
+    // of the other's. Its point is not trusted either until it reads as the record, and the
+    // stone makes no move later.
+    void ignorePushedStone(size_t i, int vanished, const BoardReading& reading) {
         const Stone colour = position_->at(vanished);
         for (int next : neighboursOf(vanished)) {
             const size_t q = static_cast<size_t>(next);
-            if (position_->points[q] == Stone::Empty && reading.doubtful[q] && reading.stones[q] == colour) {
+            if (position_->points[q] != Stone::Empty || reading.stones[q] != colour) continue;
+            if (reading.doubtful[q] || (colour != toMove_ && nextStoneShown(i, reading) == colour)) {
                 context_.ignored[q] = true;
+                passedOver_[q] = true;
             }
         }
+    }
+
+    // The colour of the stones that the first of the next photographs after i to show new ones
+    // plainly, where reading has none, shows; empty when none does, or it shows both colours.
+    Stone nextStoneShown(size_t i, const BoardReading& reading) const {
+        size_t looked = 0;
+        for (std::optional<size_t> j = nextReadable(i); j && looked < static_cast<size_t>(options_.confirmAhead);
+             j = nextReadable(*j), ++looked) {
+            const BoardReading& later = at(*j).reading;
+            bool black = false, white = false;
+            for (size_t p = 0; p < kIntersections; ++p) {
+                if (reading.stones[p] != Stone::Empty || later.doubtful[p]) continue;
+                black |= later.stones[p] == Stone::Black;
+                white |= later.stones[p] == Stone::White;
+            }
+            if (black || white) return black && white ? Stone::Empty : black ? Stone::Black : Stone::White;
+        }
+        return Stone::Empty;
     }
 
     // A change that stays and that no legal sequence explains is never forced into the
@@ -780,7 +833,7 @@ private:
             if (seen[p] == Stone::Empty && position_->points[p] != Stone::Empty && !context_.ignored[p]) {
                 context_.ignored[p] = true;
                 vanished = true;
-                ignorePushedStone(static_cast<int>(p), reading);
+                ignorePushedStone(i, static_cast<int>(p), reading);
             }
         }
         if (vanished) {
@@ -805,6 +858,9 @@ private:
     ChangeContext context_;
     std::array<int, kIntersections> lateAge_{};
     std::array<bool, kIntersections> doubtfulBefore_{};  // in the last photograph that fitted the record
+    SeenStones stonesBefore_{};                           // read there
+    // Doubtful stones that a move of their colour passed over: no move, however they read later.
+    std::array<bool, kIntersections> passedOver_{};
     std::vector<size_t> leftOut_;  // photographs left out as passing, unexplained or for a hand since then
 
     // The record before the last move accepted, whose stone read doubtfully.

@@ -400,10 +400,48 @@ TEST(GameFollowerTest, AStonePushedOffItsPointIsNoMove) {
     ASSERT_EQ(followed[3].decision, PhotoDecision::NewPosition);
     EXPECT_EQ(followed[3].moves, std::vector<int>{next.first});
 
+    // Read plainly, with white to move, it is a move where the next photograph shows white's
+    // reply; where the next stone shown is black's, it is the pushed stone again, and the
+    // moves go on in turn.
     const std::vector<PhotoObservation> played = {photoOf(before), photoOf(after), photoOf(after)};
     const std::vector<FollowedPhoto> plain = followGame(played, FollowStart(), RecordingOptions());
     ASSERT_EQ(plain[1].decision, PhotoDecision::NewPosition);
     EXPECT_EQ(plain[1].moves, (std::vector<int>{reply.first, beside}));
+    std::vector<std::pair<int, Stone>> afterNext = after;
+    afterNext.push_back(next);
+    const std::vector<PhotoObservation> pushedPlainly = {photoOf(before), photoOf(after), photoOf(after),
+                                                         photoOf(afterNext), photoOf(afterNext)};
+    const std::vector<FollowedPhoto> knocked = followGame(pushedPlainly, FollowStart(), RecordingOptions());
+    std::vector<int> moves;
+    for (const FollowedPhoto& photo : knocked) moves.insert(moves.end(), photo.moves.begin(), photo.moves.end());
+    EXPECT_EQ(moves, (std::vector<int>{reply.first, next.first}));
+}
+
+// A stone pushed onto the next point, read doubtfully beside the one it left there, stands
+// through a move of its colour elsewhere: it is no move then, and none later, where it reads
+// plainly with a move of the other side's. Taken then, it would put every later move out of turn.
+TEST(GameFollowerTest, ADoubtfulStoneThatAMoveOfItsColourPassedOverIsNoMoveLater) {
+    const std::pair<int, Stone> stays{point(18, 9), Stone::Black}, white{point(3, 3), Stone::White},
+        black{point(3, 15), Stone::Black};
+    const int beside = point(18, 10);
+    const std::vector<std::pair<int, Stone>> played = {{point(10, 10), Stone::White}, {point(5, 5), Stone::Black},
+                                                       {point(12, 12), Stone::White}, {point(6, 6), Stone::Black}};
+    std::vector<PhotoObservation> photos = {photoOf({stays, white, black})};
+    std::vector<std::pair<int, Stone>> shown = {stays, white, black, {beside, Stone::Black}};
+    for (size_t k = 0; k < played.size(); ++k) {
+        shown.push_back(played[k]);
+        PhotoObservation photo = photoOf(shown);
+        // Doubtful through black's first move, plain from white's second on.
+        photo.reading.doubtful[static_cast<size_t>(beside)] = k < 2;
+        photos.push_back(photo);
+        photos.push_back(photo);
+    }
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    std::vector<int> moves;
+    for (const FollowedPhoto& photo : followed) moves.insert(moves.end(), photo.moves.begin(), photo.moves.end());
+    std::vector<int> expected;
+    for (const auto& [at, stone] : played) expected.push_back(at);
+    EXPECT_EQ(moves, expected);
 }
 
 // A white stone that no photograph shows (hidden on the edge) makes the black stone played
