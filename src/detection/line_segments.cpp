@@ -1,8 +1,10 @@
 #include "detection/line_segments.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "detection/edge_segments.h"
@@ -13,6 +15,7 @@ namespace {
 
 constexpr int kPartnerDraws = 8;        // draws for a second segment running about as the first
 constexpr double kPartnerTurn = 0.966;  // cosine of the angle between them, at least (15 degrees)
+constexpr int kTrialShares = 4;         // of a family's trials, run apart on the threads there are
 
 // Whether the line through a segment's middle and vp passes its end within the tolerance,
 // given squared: the test of pointsAt, on plain numbers so that a trial can run it over arrays.
@@ -178,7 +181,10 @@ bool LineFamilies::findNext() {
         }
         return family;
     };
-    LineFamily best;
+    // The trials' points are drawn first, in turn: the draws are the same however the trials
+    // are then shared among the threads.
+    std::vector<cv::Vec3d> trials;
+    trials.reserve(static_cast<size_t>(std::max(0, options_.vanishingTrials)));
     for (int trial = 0; trial < options_.vanishingTrials; ++trial) {
         const int first = draw();
         int second = draw();
@@ -190,11 +196,31 @@ bool LineFamilies::findNext() {
         if (first == second) continue;
         const cv::Vec3d centred = firstSegment.line.cross(segments[static_cast<size_t>(second)].line);
         if (cv::norm(centred) < 1e-12) continue;
-        const cv::Vec3d vp = set_.frame.toPixels(centred);
-        if (!longestFirst.supportOver(vp, options_.segmentTolerance, best.support)) continue;
-        LineFamily candidate = familyAt(vp);
-        if (amidst(candidate, segments)) continue;
-        best = std::move(candidate);
+        trials.push_back(set_.frame.toPixels(centred));
+    }
+    // Each share of the trials keeps the families that beat every one before them in it; taken
+    // in turn, those that still beat the best of the shares before theirs leave the family the
+    // trials one by one would have: a trial that its share's best beat, the best before it beat.
+    std::array<std::vector<LineFamily>, kTrialShares> beating;
+    cv::parallel_for_(cv::Range(0, kTrialShares), [&](const cv::Range& range) {
+        for (int share = range.start; share < range.end; ++share) {
+            double bound = 0.0;
+            for (size_t t = trials.size() * share / kTrialShares; t < trials.size() * (share + 1) / kTrialShares; ++t) {
+                if (!longestFirst.supportOver(trials[t], options_.segmentTolerance, bound)) continue;
+                LineFamily candidate = familyAt(trials[t]);
+                if (amidst(candidate, segments)) continue;
+                bound = candidate.support;
+                beating[static_cast<size_t>(share)].push_back(std::move(candidate));
+            }
+        }
+    });
+    LineFamily best;
+    for (std::vector<LineFamily>& share : beating) {
+        for (LineFamily& candidate : share) {
+            if (longestFirst.supportOver(candidate.vanishingPoint, options_.segmentTolerance, best.support)) {
+                best = std::move(candidate);
+            }
+        }
     }
     exhausted_ = best.support <= 0.0;
     if (exhausted_) return false;
