@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <opencv2/core/utility.hpp>
+
 #include "detection/line_segments.h"
 
 namespace kivo {
@@ -78,6 +80,22 @@ TEST(LineFamiliesTest, FamiliesAskedOutOfOrderAreTheOnesFoundInOrder) {
         ASSERT_NE(family, nullptr);
         EXPECT_EQ(family->members, inOrder[k].members) << "family " << k;
         EXPECT_EQ(family->vanishingPoint, inOrder[k].vanishingPoint) << "family " << k;
+    }
+}
+
+// The trials are weighed on the threads there are: one thread finds the same families.
+TEST(LineFamiliesTest, OneThreadFindsTheFamiliesManyDo) {
+    const DetectionOptions options;
+    const SegmentSet set = segmentSetOf(boardAndStar(), kImage, options);
+    const std::vector<LineFamily> onMany = findLineFamilies(set, options);
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    const std::vector<LineFamily> onOne = findLineFamilies(set, options);
+    cv::setNumThreads(threads);
+    ASSERT_EQ(onOne.size(), onMany.size());
+    for (size_t k = 0; k < onOne.size(); ++k) {
+        EXPECT_EQ(onOne[k].members, onMany[k].members) << "family " << k;
+        EXPECT_EQ(onOne[k].vanishingPoint, onMany[k].vanishingPoint) << "family " << k;
     }
 }
 
