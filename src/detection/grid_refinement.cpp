@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include <opencv2/calib3d.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "detection/both_ways.h"
 #include "detection/grid_comb.h"
 #include "detection/stone_discs.h"
 #include "detection/thin_lines.h"
@@ -245,7 +247,7 @@ bool stretchInPhoto(cv::Size size, const cv::Matx33d& gridToImage, bool column, 
 cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, const StraightLines& lines, const StoneDiscs& discs,
                        int spacing) {
     cv::Point2d shift(0, 0);
-    for (bool column : {true, false}) {
+    forBothWays([&](bool column) {
         // Pieces of the column lines tell where the rows end, and the other way round.
         const bool endsShow = stretchInPhoto(grey.size(), gridToImage, column, -1) &&
                               stretchInPhoto(grey.size(), gridToImage, column, kLast);
@@ -259,7 +261,7 @@ cv::Point2d outerShift(const cv::Mat& grey, const cv::Matx33d& gridToImage, cons
         const double byLines = endShift(counts);
         const StoneEnds stones = stoneEnds(discs, column, spacing);
         (column ? shift.y : shift.x) = byLines != 0.0 && !stones.against(byLines) ? byLines : stones.shift();
-    }
+    });
     return shift;
 }
 
@@ -296,9 +298,15 @@ using Stones = std::array<bool, kGridLines * kGridLines>;
 
 Stones stonesLeaningAlike(const StoneDiscs& discs, int spacing) {
     std::array<std::optional<cv::Point2d>, kGridLines * kGridLines> lean;
+    // Each intersection apart, shared among the threads there are.
+    cv::parallel_for_(cv::Range(0, kGridLines * kGridLines), [&](const cv::Range& range) {
+        for (int k = range.start; k < range.end; ++k) {
+            lean[static_cast<size_t>(k)] =
+                discs.at(cv::Point2d(k % kGridLines + kMargin, k / kGridLines + kMargin) * spacing, spacing);
+        }
+    });
     std::vector<double> xs, ys;
     for (int k = 0; k < kGridLines * kGridLines; ++k) {
-        lean[static_cast<size_t>(k)] = discs.at(cv::Point2d(k % kGridLines + kMargin, k / kGridLines + kMargin) * spacing, spacing);
         if (!lean[static_cast<size_t>(k)]) continue;
         xs.push_back(lean[static_cast<size_t>(k)]->x);
         ys.push_back(lean[static_cast<size_t>(k)]->y);
@@ -329,8 +337,10 @@ struct Measured {
 // Every piece of every grid line found again: where the grid puts its middle, and where
 // the photograph shows it.
 Measured measureLines(const StraightLines& lines, const cv::Matx33d& gridToImage, int spacing) {
-    Measured measured;
-    for (bool column : {true, false}) {
+    // The column lines and the row lines apart on two threads, then the columns' pieces first.
+    std::array<Measured, 2> ways;
+    forBothWays([&](bool column) {
+        Measured& measured = ways[column ? 0 : 1];
         for (int index = 0; index < kGridLines; ++index) {
             for (int piece = 0; piece < kLast; ++piece) {
                 const Ridge ridge = ridgeAcross(lines, column, (index + kMargin) * spacing, piece, spacing);
@@ -347,7 +357,14 @@ Measured measureLines(const StraightLines& lines, const cv::Matx33d& gridToImage
                 measured.imagePoints.emplace_back(apply(gridToImage, seen));
             }
         }
-    }
+    });
+    Measured measured = std::move(ways[0]);
+    const Measured& rows = ways[1];
+    measured.gridPoints.insert(measured.gridPoints.end(), rows.gridPoints.begin(), rows.gridPoints.end());
+    measured.imagePoints.insert(measured.imagePoints.end(), rows.imagePoints.begin(), rows.imagePoints.end());
+    measured.missing.insert(measured.missing.end(), rows.missing.begin(), rows.missing.end());
+    measured.found[0] += rows.found[0];
+    measured.found[1] += rows.found[1];
     return measured;
 }
 
