@@ -200,7 +200,8 @@ bool LineFamilies::findNext() {
     }
     // Each share of the trials keeps the families that beat every one before them in it; taken
     // in turn, those that still beat the best of the shares before theirs leave the family the
-    // trials one by one would have: a trial that its share's best beat, the best before it beat.
+    // trials one by one would have: a trial that its share's best beat was beaten by the best
+    // before it as well.
     std::array<std::vector<LineFamily>, kTrialShares> beating;
     cv::parallel_for_(cv::Range(0, kTrialShares), [&](const cv::Range& range) {
         for (int share = range.start; share < range.end; ++share) {

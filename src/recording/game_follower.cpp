@@ -859,7 +859,8 @@ private:
     std::array<int, kIntersections> lateAge_{};
     std::array<bool, kIntersections> doubtfulBefore_{};  // in the last photograph that fitted the record
     SeenStones stonesBefore_{};                           // read there
-    // Doubtful stones that a move of their colour passed over: no move, however they read later.
+    // Stones pushed off their points, and doubtful ones that a move of their colour passed over:
+    // no move, however they read later.
     std::array<bool, kIntersections> passedOver_{};
     std::vector<size_t> leftOut_;  // photographs left out as passing, unexplained or for a hand since then
 
