@@ -281,10 +281,16 @@ private:
         const ChangeContext nextContext = contextAfter(change);
         const Stone nextToMove = change.moves.size() % 2 == 0 ? toMove_ : opponentOf(toMove_);
         for (size_t j : next) {
-            // Doubtful points read as the record after the change would have them.
+            // Doubtful points read as the record after the change would have them, but for the
+            // point of a move after the first read doubtfully empty: a stone that shows in one
+            // photograph beside the move called for, and fades in the next, is no move it keeps.
+            // A white stone on the far edge, played alone, may fade so and stand.
             SeenStones seen = at(j).reading.stones;
             for (size_t p = 0; p < kIntersections; ++p) {
-                if (at(j).reading.doubtful[p]) seen[p] = change.after.points[p];
+                if (!at(j).reading.doubtful[p]) continue;
+                const auto laterMoves = change.moves.size() > 1 ? change.moves.begin() + 1 : change.moves.end();
+                const bool later = std::find(laterMoves, change.moves.end(), static_cast<int>(p)) != change.moves.end();
+                if (!later || seen[p] != Stone::Empty) seen[p] = change.after.points[p];
             }
             const bool stonesStay = std::all_of(change.moves.begin(), change.moves.end(), [&](int p) {
                 return seen[static_cast<size_t>(p)] == change.after.at(p);

@@ -417,6 +417,31 @@ TEST(GameFollowerTest, AStonePushedOffItsPointIsNoMove) {
     EXPECT_EQ(moves, (std::vector<int>{reply.first, next.first}));
 }
 
+// A white stone read plainly in one photograph, with black's move, fades to a doubtful empty
+// point in the next ones: the change does not keep it, and no move is made of it. Taken, it
+// would put every later move out of turn.
+TEST(GameFollowerTest, AStoneThatFadesInTheNextPhotographsIsNoMove) {
+    const std::pair<int, Stone> black{point(3, 3), Stone::Black}, white{point(15, 15), Stone::White};
+    const int fading = point(1, 4);
+    const std::vector<std::pair<int, Stone>> played = {{point(9, 9), Stone::Black}, {point(10, 3), Stone::White},
+                                                       {point(4, 12), Stone::Black}, {point(14, 6), Stone::White}};
+    std::vector<PhotoObservation> photos = {photoOf({black, white, {point(16, 3), Stone::White}})};
+    std::vector<std::pair<int, Stone>> shown = {black, white, {point(16, 3), Stone::White}};
+    for (size_t k = 0; k < played.size(); ++k) {
+        shown.push_back(played[k]);
+        PhotoObservation photo = photoOf(shown);
+        if (k == 0) photo.reading.stones[static_cast<size_t>(fading)] = Stone::White;
+        else photo.reading.doubtful[static_cast<size_t>(fading)] = true;
+        photos.push_back(photo);
+    }
+    const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
+    std::vector<int> moves;
+    for (const FollowedPhoto& photo : followed) moves.insert(moves.end(), photo.moves.begin(), photo.moves.end());
+    std::vector<int> expected;
+    for (const auto& [at, stone] : played) expected.push_back(at);
+    EXPECT_EQ(moves, expected);
+}
+
 // A stone pushed onto the next point, read doubtfully beside the one it left there, stands
 // through a move of its colour elsewhere: it is no move then, and none later, where it reads
 // plainly with a move of the other side's. Taken then, it would put every later move out of turn.
