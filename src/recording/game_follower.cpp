@@ -505,20 +505,20 @@ private:
     // again, it would put every later move out of turn. Its point is not trusted until it reads
     // as the record.
     void passOverDoubtfulStones(const ChangeExplanation& change, const BoardReading& reading) {
-        for (size_t m = 0; m < change.moves.size(); ++m) {
-            const Stone colour = m % 2 == 0 ? toMove_ : opponentOf(toMove_);
-            for (size_t p = 0; p < kIntersections; ++p) {
-                if (!reading.doubtful[p] || reading.stones[p] != colour || stonesBefore_[p] != colour ||
-                    position_->points[p] != Stone::Empty || context_.lateRemoval[p] != Stone::Empty) {
-                    continue;
-                }
-                const int point = static_cast<int>(p);
-                if (std::find(change.moves.begin(), change.moves.end(), point) != change.moves.end()) continue;
-                const std::vector<int> beside = neighboursOf(point);
-                if (std::any_of(beside.begin(), beside.end(), [&](int q) { return change.after.at(q) == colour; })) {
-                    context_.ignored[p] = true;
-                    passedOver_[p] = true;
-                }
+        // The side to move plays the first move, the other side the second, if any.
+        auto moved = [&](Stone colour) { return colour == toMove_ ? !change.moves.empty() : change.moves.size() > 1; };
+        for (size_t p = 0; p < kIntersections; ++p) {
+            const Stone colour = reading.stones[p];
+            if (colour == Stone::Empty || !moved(colour) || !reading.doubtful[p] || stonesBefore_[p] != colour ||
+                position_->points[p] != Stone::Empty || context_.lateRemoval[p] != Stone::Empty) {
+                continue;
+            }
+            const int point = static_cast<int>(p);
+            if (std::find(change.moves.begin(), change.moves.end(), point) != change.moves.end()) continue;
+            const std::vector<int> beside = neighboursOf(point);
+            if (std::any_of(beside.begin(), beside.end(), [&](int q) { return change.after.at(q) == colour; })) {
+                context_.ignored[p] = true;
+                passedOver_[p] = true;
             }
         }
     }

@@ -23,6 +23,20 @@ PhotoObservation photoOf(const std::vector<std::pair<int, Stone>>& stones,
     return photo;
 }
 
+// Every move the followed photographs make, in order.
+std::vector<int> movesOf(const std::vector<FollowedPhoto>& followed) {
+    std::vector<int> moves;
+    for (const FollowedPhoto& photo : followed) moves.insert(moves.end(), photo.moves.begin(), photo.moves.end());
+    return moves;
+}
+
+// The points of stones played, in order.
+std::vector<int> pointsOf(const std::vector<std::pair<int, Stone>>& played) {
+    std::vector<int> points;
+    for (const auto& [at, stone] : played) points.push_back(at);
+    return points;
+}
+
 std::vector<PhotoDecision> decisionsOf(const std::vector<FollowedPhoto>& followed) {
     std::vector<PhotoDecision> decisions;
     for (const FollowedPhoto& photo : followed) decisions.push_back(photo.decision);
@@ -271,8 +285,7 @@ TEST(GameFollowerTest, ADoubtfulStoneAddsNoMoveThePlainOnesDoNotCallFor) {
                                                   withDoubt(photoOf({first, second, third})),
                                                   withDoubt(photoOf({first, second, third, fourth}))};
     const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
-    std::vector<int> moves;
-    for (const FollowedPhoto& photo : followed) moves.insert(moves.end(), photo.moves.begin(), photo.moves.end());
+    const std::vector<int> moves = movesOf(followed);
     EXPECT_EQ(moves, (std::vector<int>{first.first, second.first, third.first, fourth.first}));
 }
 
@@ -412,8 +425,7 @@ TEST(GameFollowerTest, AStonePushedOffItsPointIsNoMove) {
     const std::vector<PhotoObservation> pushedPlainly = {photoOf(before), photoOf(after), photoOf(after),
                                                          photoOf(afterNext), photoOf(afterNext)};
     const std::vector<FollowedPhoto> knocked = followGame(pushedPlainly, FollowStart(), RecordingOptions());
-    std::vector<int> moves;
-    for (const FollowedPhoto& photo : knocked) moves.insert(moves.end(), photo.moves.begin(), photo.moves.end());
+    const std::vector<int> moves = movesOf(knocked);
     EXPECT_EQ(moves, (std::vector<int>{reply.first, next.first}));
 }
 
@@ -435,11 +447,8 @@ TEST(GameFollowerTest, AStoneThatFadesInTheNextPhotographsIsNoMove) {
         photos.push_back(photo);
     }
     const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
-    std::vector<int> moves;
-    for (const FollowedPhoto& photo : followed) moves.insert(moves.end(), photo.moves.begin(), photo.moves.end());
-    std::vector<int> expected;
-    for (const auto& [at, stone] : played) expected.push_back(at);
-    EXPECT_EQ(moves, expected);
+    const std::vector<int> moves = movesOf(followed);
+    EXPECT_EQ(moves, pointsOf(played));
 }
 
 // A stone pushed onto the next point, read doubtfully beside the one it left there, stands
@@ -462,11 +471,8 @@ TEST(GameFollowerTest, ADoubtfulStoneThatAMoveOfItsColourPassedOverIsNoMoveLater
         photos.push_back(photo);
     }
     const std::vector<FollowedPhoto> followed = followGame(photos, FollowStart(), RecordingOptions());
-    std::vector<int> moves;
-    for (const FollowedPhoto& photo : followed) moves.insert(moves.end(), photo.moves.begin(), photo.moves.end());
-    std::vector<int> expected;
-    for (const auto& [at, stone] : played) expected.push_back(at);
-    EXPECT_EQ(moves, expected);
+    const std::vector<int> moves = movesOf(followed);
+    EXPECT_EQ(moves, pointsOf(played));
 }
 
 // A white stone that no photograph shows (hidden on the edge) makes the black stone played
