@@ -28,11 +28,10 @@ constexpr int kProfileBands = 6;
 constexpr int kSmallestSide = 64;  // pixels
 constexpr double kBeyondShare = 0.3;  // of the segments' length beyond the surest grid, at least, to seek a board there
 // The families beyond the surest grid that another board is sought among, with the strongest
-// there: the first two, or the first four where the strongest holds as many segments as a
-// crowded board's lines broken by its stones. Those can make two families too near alike to
-// be a grid, and its rows, which show fewer edges, come third or fourth.
+// there: the first two, or all the search looks for where the strongest holds as many segments
+// as a crowded board's lines broken by its stones. Those can make two families too near alike
+// to be a grid, and its rows, which show fewer edges, come anywhere from third to fifth.
 constexpr size_t kApartFamilies = 2;
-constexpr size_t kCrowdApartFamilies = 4;
 constexpr size_t kBrokenLines = 180;  // segments
 
 cv::Mat scaled(const cv::Mat& grey, double scale) {
@@ -353,7 +352,7 @@ GridFit recordedBoard(const SegmentSet& set, const GridFit& surest, const Scales
     auto seek = [&](const SegmentSet& among) {
         LineFamilies families(among, options);
         const bool crowd = families.at(0) && families.at(0)->members.size() >= kBrokenLines;
-        const SearchReach reach{crowd ? kCrowdApartFamilies : kApartFamilies, false, true};
+        const SearchReach reach{crowd ? static_cast<size_t>(options.vanishingCandidates) : kApartFamilies, false, true};
         const std::optional<GridFit> found =
             gridsAmong(among, families, reach, scales, options).best(options.minConfidence);
         if (!found || found->confidence < options.minConfidence) return;

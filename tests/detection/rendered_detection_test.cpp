@@ -494,21 +494,36 @@ TEST(BoardDetectionTest, ACrowdedBoardsGridIsFittedAgainFromALineBesideIt) {
 }
 
 // A crowded board shows fewer edges than the next table's board beside it, whose lines are the
-// strongest in the photograph: its own lines come third or later among the edges beyond the
-// next table's grid, and are sought there too. Late in Shusaku–Gennan, seen from the board's
-// corner on a busy table by a phone held upright.
+// strongest in the photograph: its own lines come third to fifth among the edges beyond the
+// next table's grid, and are sought there too. Late in Shusaku–Gennan and Park–Lee, seen from
+// the board's corner by a phone held upright: on a busy table, under a green lamp with the
+// other board cut by the edge, and through a webcam's blur.
 TEST(BoardDetectionTest, ACrowdedBoardIsFoundBesideTheNextTablesClearerOne) {
-    render::SeriesOptions series;
-    series.size = cv::Size(1080, 1920);
-    series.seed = 7479;
-    series.framing = render::Framing::Corner;
-    series.stoneLean = 0.07;
-    series.secondBoard = true;
-    series.clutter = true;
-    const SeriesFrameSearch late = searchSeriesFrame("1846_shusaku_gennan_ear-reddening.sgf", series, 310);
-    ASSERT_EQ(late.moveNumber, 223);
-    ASSERT_TRUE(late.board.has_value());
-    EXPECT_LT(late.error, 0.25) << "confidence " << late.board->confidence;
+    struct Case {
+        const char* game;
+        std::uint64_t seed;
+        const char* light;
+        double lean, blur;
+        bool clutter;
+        size_t index;
+    };
+    for (const Case& c : {Case{"1846_shusaku_gennan_ear-reddening.sgf", 7479, "white", 0.07, 0.0, true, 310},
+                          Case{"1846_shusaku_gennan_ear-reddening.sgf", 5614, "green", 0.11, 0.0, true, 418},
+                          Case{"2015_park-jaegeun_lee-jihyun.sgf", 2229, "green", 0.01, 0.63, false, 331}}) {
+        render::SeriesOptions series;
+        series.size = cv::Size(1080, 1920);
+        series.seed = c.seed;
+        series.framing = render::Framing::Corner;
+        series.light = *render::lightNamed(c.light);
+        series.stoneLean = c.lean;
+        series.webcamBlur = c.blur;
+        series.secondBoard = true;
+        series.clutter = c.clutter;
+        const SeriesFrameSearch late = searchSeriesFrame(c.game, series, c.index);
+        ASSERT_GT(late.moveNumber, 200) << c.game << " seed " << c.seed;
+        ASSERT_TRUE(late.board.has_value()) << c.game << " seed " << c.seed;
+        EXPECT_LT(late.error, 0.25) << c.game << " seed " << c.seed << ", confidence " << late.board->confidence;
+    }
 }
 
 // A grid that moves on in every round of fitting it is given lies on no board's lines, however
