@@ -207,13 +207,14 @@ std::optional<float> emptyDepthAlong(const BoardFeatures& features, const BoardR
     return features.crossDepth[*j];
 }
 
+constexpr size_t kFewestAlong = 3;      // empty points, at least, whose Ts a point's is judged against
+constexpr float kHiddenAlong = 0.012f;  // a seventh of a T that shows plainly
+
 // How deep the T shows at the empty points along the same outer line as point k, the nearest
 // three either side, or six where stones crowd the line (the corners left out): the median,
 // where at least three of them read empty. Points whose T is all but gone are left out: white
 // stones beside k that read empty as it does would make the line look faded where it is not.
 std::optional<float> medianDepthAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
-    constexpr size_t kFewest = 3;
-    constexpr float kHiddenAlong = 0.012f;  // a seventh of a T that shows plainly
     std::vector<float> depths;
     for (const int reach : {3, 6}) {
         depths.clear();
@@ -222,9 +223,22 @@ std::optional<float> medianDepthAlong(const BoardFeatures& features, const Board
             const std::optional<float> depth = emptyDepthAlong(features, reading, k, offset);
             if (depth && *depth >= kHiddenAlong) depths.push_back(*depth);
         }
-        if (depths.size() >= kFewest) break;
+        if (depths.size() >= kFewestAlong) break;
     }
-    if (depths.size() < kFewest) return std::nullopt;
+    if (depths.size() < kFewestAlong) return std::nullopt;
+    return median(depths);
+}
+
+// How deep the T shows at the empty points all round the edge but point k: the median, where at
+// least three of them read empty.
+std::optional<float> medianDepthRound(const BoardFeatures& features, const BoardReading& reading, size_t k) {
+    std::vector<float> depths;
+    for (size_t j = 0; j < kIntersections; ++j) {
+        if (j != k && outerLineOf(j) >= 0 && reading.stones[j] == Stone::Empty && features.crossDepth[j] >= kHiddenAlong) {
+            depths.push_back(features.crossDepth[j]);
+        }
+    }
+    if (depths.size() < kFewestAlong) return std::nullopt;
     return median(depths);
 }
 
@@ -822,30 +836,31 @@ bool nearlyWhiteHidesItsT(const BoardFeatures& features, const BoardReading& rea
 }
 
 // Whether point k on an outer line, read white by its lightness, shows its T as plainly as the
-// empty points along the line: a stone hides it. Lightness alone can call a bare point on the
-// edge white; its T says it is bare.
+// empty points along the line, or, where stones crowd the line, all round the edge: a stone
+// hides it. Lightness alone can call a bare point on the edge white; its T says it is bare.
 bool showsItsT(const BoardFeatures& features, const BoardReading& reading, const RecordingOptions& options, size_t k) {
     // Where the T fades along the line (the far side, a soft webcam) but still shows, a white
     // stone hides it all the same: the point's T as deep as along the line counts there.
     constexpr float kFaintT = 0.04f;
     if (outerLineOf(k) < 0) return false;
-    const std::optional<float> depthAlong = medianDepthAlong(features, reading, k);
+    std::optional<float> depthAlong = medianDepthAlong(features, reading, k);
+    if (!depthAlong) depthAlong = medianDepthRound(features, reading, k);
     if (!depthAlong || *depthAlong < kFaintT) return false;
     const float shown = *depthAlong >= kVisibleCross ? options.crossShown * *depthAlong : *depthAlong;
     return features.crossDepth[k] >= shown;
 }
 
-// How light the points along point k's outer line that read plainly empty are themselves, the
-// nearest six either side: the median, where at least three of them do. Seen from beside, the
-// tops and shadows of the stones on the next line change the wood they are read against, but
-// not the bare wood along the edge.
-std::optional<float> emptyLightAlong(const BoardFeatures& features, const BoardReading& reading, size_t k) {
+// How light the points along point k's outer line that plainly read as stone are themselves,
+// the nearest six either side: the median, where at least three of them do. Seen from beside,
+// the tops and shadows of the stones on the next line change the wood they are read against,
+// but not the bare wood along the edge, nor the white stones there.
+std::optional<float> lightAlong(const BoardFeatures& features, const BoardReading& reading, size_t k, Stone stone) {
     constexpr int kReach = 6;
     constexpr size_t kFewest = 3;
     std::vector<float> lights;
     for (int offset = -kReach; offset <= kReach; ++offset) {
         const std::optional<size_t> j = offset == 0 ? std::nullopt : alongOuterLine(k, offset);
-        if (j && reading.stones[*j] == Stone::Empty && !reading.doubtful[*j]) lights.push_back(features.pointLight[*j]);
+        if (j && reading.stones[*j] == stone && !reading.doubtful[*j]) lights.push_back(features.pointLight[*j]);
     }
     if (lights.size() < kFewest) return std::nullopt;
     return median(lights);
@@ -930,10 +945,18 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
     // of the way to the cut: the black tops in front of it on the far edge darken the wood it is
     // read against, and white tops beside it lighten it, but neither the point itself.
     const auto shareOfTheCutAlong = [&](size_t k) -> std::optional<float> {
-        const std::optional<float> along = emptyLightAlong(features, byLightAndColour, k);
+        const std::optional<float> along = lightAlong(features, byLightAndColour, k, Stone::Empty);
         const float gap = lightCut - calibration.emptyLightCentre;
         if (!along || *along <= 0.0f || gap <= 0.0f) return std::nullopt;
         return (features.pointLight[k] / *along - 1.0f) / gap;
+    };
+    // Where white stones crowd the line, leaving too few empty points to judge a point by, the
+    // white stones along it judge it: one darker than they are by more than halfway to the
+    // empty points is no stone of theirs, and is bare.
+    const auto darkerThanTheWhitesAlong = [&](size_t k) {
+        const std::optional<float> whites = lightAlong(features, byLightAndColour, k, Stone::White);
+        return whites && !greyer(k) &&
+               features.pointLight[k] < *whites * calibration.whiteLightCut() / calibration.whiteLightCentre;
     };
     for (size_t k = 0; k < kIntersections; ++k) {
         const Stone read = byLightAndColour.stones[k];
@@ -948,7 +971,7 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
                 // its lightness alone, it is bare; past the cut, its T does not make it bare.
                 const std::optional<float> share = shareOfTheCutAlong(k);
                 const bool pastTheCut = share && *share >= 1.0f;
-                const bool nearerTheEmpty = share && *share < 0.5f && !greyer(k);
+                const bool nearerTheEmpty = share ? *share < 0.5f && !greyer(k) : darkerThanTheWhitesAlong(k);
                 if (!pastTheCut && (nearerTheEmpty || showsItsT(features, byLightAndColour, options, k))) {
                     reading.stones[k] = Stone::Empty;
                     reading.doubtful[k] = true;

@@ -446,30 +446,42 @@ TEST(BoardReadingTest, ANearlyWhitePointOnAFadedEdgeHidesItsT) {
 }
 
 // On the edge, a point that reads as light as a white stone but shows its T as plainly as the
-// empty points along the line is bare (where the line's T is faint, as deep as theirs); where
-// it hides its T, or the line shows no T to judge by, its lightness stands.
+// empty points along the line is bare (where the line's T is faint, as deep as theirs), and so
+// is one among white stones crowding the line that shows it as plainly as the empty points
+// round the edge; where it hides its T, or the edge shows no T to judge by, its lightness stands.
 TEST(BoardReadingTest, ALightPointOnTheEdgeThatShowsItsTIsBare) {
     const RecordingOptions options;
     const int edge = 9 * kBoardLines;
     struct Case {
         const char* what;
-        float ownDepth, lineDepth;
+        float ownDepth, lineDepth, roundDepth;
+        bool whitesAlong;
         Stone read;
         bool doubtful;
     };
-    for (const Case& c : {Case{"its T as deep as the line's", 0.2f, 0.2f, Stone::Empty, true},
-                          Case{"its T two thirds as deep", 0.13f, 0.2f, Stone::Empty, true},
-                          Case{"its T hidden", 0.0f, 0.2f, Stone::White, false},
-                          Case{"a faint line, its T as deep", 0.06f, 0.06f, Stone::Empty, true},
-                          Case{"a faint line, its T shallower", 0.04f, 0.06f, Stone::White, false},
-                          Case{"the line all but gone", 0.03f, 0.03f, Stone::White, false}}) {
+    for (const Case& c : {Case{"its T as deep as the line's", 0.2f, 0.2f, 0.3f, false, Stone::Empty, true},
+                          Case{"its T two thirds as deep", 0.13f, 0.2f, 0.3f, false, Stone::Empty, true},
+                          Case{"its T hidden", 0.0f, 0.2f, 0.3f, false, Stone::White, false},
+                          Case{"a faint line, its T as deep", 0.06f, 0.06f, 0.3f, false, Stone::Empty, true},
+                          Case{"a faint line, its T shallower", 0.04f, 0.06f, 0.3f, false, Stone::White, false},
+                          Case{"the line all but gone", 0.03f, 0.03f, 0.3f, false, Stone::White, false},
+                          Case{"white stones along, its T as deep as round the edge", 0.2f, 0.2f, 0.3f, true, Stone::Empty, true},
+                          Case{"white stones along, its T hidden", 0.0f, 0.2f, 0.3f, true, Stone::White, false},
+                          Case{"white stones along, the edge all but gone", 0.03f, 0.03f, 0.03f, true, Stone::White, false}}) {
         std::vector<int> whites;
         for (const int row : {5, 6, 7, 12}) {
             for (int col = 5; col < 11; ++col) whites.push_back(row * kBoardLines + col);
         }
         whites.push_back(edge);
+        if (c.whitesAlong) {
+            for (int row = 3; row < 16; ++row) whites.push_back(row * kBoardLines);
+        }
         BoardFeatures features = boardWith(whites, 1.2f, 1.0f, 0.3f);
-        for (size_t k = 0; k < kIntersections; ++k) features.crossDepth[k] = k % kBoardLines == 0 ? c.lineDepth : 0.3f;
+        for (size_t k = 0; k < kIntersections; ++k) {
+            const size_t row = k / kBoardLines, col = k % kBoardLines;
+            const bool onEdge = row == 0 || col == 0 || row + 1 == kBoardLines || col + 1 == kBoardLines;
+            features.crossDepth[k] = col == 0 ? c.lineDepth : onEdge ? c.roundDepth : 0.3f;
+        }
         for (const int white : whites) features.crossDepth[static_cast<size_t>(white)] = 0.0f;
         features.crossDepth[static_cast<size_t>(edge)] = c.ownDepth;
         const BoardReading reading = readBoard(features, calibrateReading({&features}, options), options);
@@ -481,7 +493,8 @@ TEST(BoardReadingTest, ALightPointOnTheEdgeThatShowsItsTIsBare) {
 // On the far edge seen from beside, the black tops in front of an empty point darken the wood it
 // is read against: it reads a little past the white cut, while it is itself no lighter than the
 // empty points along the edge. It reads empty, doubtful; a point lighter than those is a white
-// stone, and so is one among white stones along the edge, with too few empty points to judge by.
+// stone, and so is one among white stones along the edge, with too few empty points to judge by,
+// unless it is darker than those white stones by more than halfway to the empty points.
 // A point whose T shows as plainly as along the edge is bare, unless it is itself lighter than
 // those empty points by as much as a white stone is: white tops beside it lighten its wood, and
 // a top leaning over its neighbour's T lets a T seem to show.
@@ -496,21 +509,26 @@ TEST(BoardReadingTest, AnEdgePointIsJudgedAgainstTheEmptyPointsAlongIt) {
         const char* what;
         float ownLight;  // against the empty points along the edge
         float depth;     // of the T at the point and along the edge
-        bool whitesAlong;
+        float whitesAlong;  // how light the white stones all along the edge are, none where 0
         Stone read;
     };
-    for (const Case& c : {Case{"as light as the empty points along", 1.0f, 0.0f, false, Stone::Empty},
-                          Case{"lighter than the empty points along", 1.2f, 0.0f, false, Stone::White},
-                          Case{"among white stones along the edge", 1.0f, 0.0f, true, Stone::White},
-                          Case{"its T shown, a little lighter", 1.0f + 0.75f * gap, 0.2f, false, Stone::Empty},
-                          Case{"its T shown, lighter past the cut", 1.2f, 0.2f, false, Stone::White}}) {
+    for (const Case& c : {Case{"as light as the empty points along", 1.0f, 0.0f, 0.0f, Stone::Empty},
+                          Case{"lighter than the empty points along", 1.2f, 0.0f, 0.0f, Stone::White},
+                          Case{"among white stones along the edge, as light", 1.0f, 0.0f, 1.0f, Stone::White},
+                          Case{"among white stones along the edge, a little darker", 1.0f, 0.0f, 1.05f, Stone::White},
+                          Case{"among white stones along the edge, darker", 1.0f, 0.0f, 1.2f, Stone::Empty},
+                          Case{"its T shown, a little lighter", 1.0f + 0.75f * gap, 0.2f, 0.0f, Stone::Empty},
+                          Case{"its T shown, lighter past the cut", 1.2f, 0.2f, 0.0f, Stone::White}}) {
         BoardFeatures photo = board;
         for (size_t k = 0; k < kIntersections; ++k) {
             photo.pointLight[k] = 150.0f * photo.lightRatio[k];
             if (k < kBoardLines) photo.crossDepth[k] = c.depth;
         }
-        if (c.whitesAlong) {
-            for (size_t k = 1; k < kBoardLines - 1; ++k) photo.lightRatio[k] = 1.2f;
+        if (c.whitesAlong > 0.0f) {
+            for (size_t k = 1; k < kBoardLines - 1; ++k) {
+                photo.lightRatio[k] = 1.2f;
+                photo.pointLight[k] = 150.0f * c.whitesAlong;
+            }
         }
         photo.lightRatio[edge] = calibration.whiteLightCut() + 0.01f;
         photo.pointLight[edge] = 150.0f * c.ownLight;
