@@ -492,6 +492,61 @@ float woodLevel(const std::array<WoodSample, kWoodSamples>& wood, const std::arr
     return across ? std::min(*across, overAll) : overAll;
 }
 
+// The cuts of a first reading, before any photograph calibrates them: halfway to the black
+// stones' prior, and a white stone a little lighter than its wood already.
+float firstBlackCut(const RecordingOptions& options) { return (options.blackPrior + options.emptyPrior) / 2; }
+float firstWhiteCut(const RecordingOptions& options) { return options.emptyPrior + options.whiteSuspect; }
+
+// The points read by their lightness against their wood alone, before any wood is known to be
+// hidden.
+BoardReading firstReading(const BoardFeatures& features, const RecordingOptions& options) {
+    const float blackBelow = firstBlackCut(options);
+    const float whiteFrom = firstWhiteCut(options);
+    BoardReading reading;
+    for (size_t k = 0; k < kIntersections; ++k) {
+        const float ratio = features.lightRatio[k];
+        reading.stones[k] = ratio < blackBelow ? Stone::Black : ratio >= whiteFrom ? Stone::White : Stone::Empty;
+    }
+    return reading;
+}
+
+// The square centres inside the grid whose four points first read empty: wood no stone is near.
+std::array<bool, kWoodSamples> openCentres(const BoardFeatures& features, const RecordingOptions& options) {
+    const BoardReading first = firstReading(features, options);
+    std::array<bool, kWoodSamples> open{};
+    for (int row = 1; row < kBoardLines; ++row) {
+        for (int col = 1; col < kBoardLines; ++col) {
+            bool empty = true;
+            for (int r = row - 1; r <= row; ++r) {
+                for (int c = col - 1; c <= col; ++c) empty = empty && first.stones[static_cast<size_t>(r * kBoardLines + c)] == Stone::Empty;
+            }
+            const size_t i = static_cast<size_t>(row * (kBoardLines + 1) + col);
+            open[i] = empty && features.wood[i].lightness > kDarkWood;
+        }
+    }
+    return open;
+}
+
+// How light the open centres nearest point (row, col) are: the median of those within three
+// spacings, or further out to six where fewer than five are; nothing where even then too few.
+std::optional<float> openWoodAround(const std::array<WoodSample, kWoodSamples>& wood, const std::array<bool, kWoodSamples>& open,
+                                    int row, int col, std::vector<float>& lights) {
+    constexpr int kReach = 3;
+    constexpr int kFurthestReach = 6;
+    constexpr size_t kEnoughOpen = 5;
+    for (int reach = kReach; reach <= kFurthestReach; ++reach) {
+        lights.clear();
+        for (int r = std::max(row + 1 - reach, 1); r <= std::min(row + reach, kBoardLines - 1); ++r) {
+            for (int c = std::max(col + 1 - reach, 1); c <= std::min(col + reach, kBoardLines - 1); ++c) {
+                const size_t i = static_cast<size_t>(r * (kBoardLines + 1) + c);
+                if (open[i]) lights.push_back(wood[i].lightness);
+            }
+        }
+        if (lights.size() >= kEnoughOpen) return median(lights);
+    }
+    return std::nullopt;
+}
+
 // The square centres that the stones beside them hide. A stone's edge, its shadow or, seen
 // from beside the table, its top reaches into the centres around it: the lighter half of a
 // centre is what is read there, so a sliver of a white stone makes the wood look lighter,
@@ -507,14 +562,9 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeat
     const std::array<WoodSample, kWoodSamples>& wood = features.wood;
     const std::array<float, kIntersections>& lightRatio = features.lightRatio;
     const std::array<float, kIntersections>& crossDepth = features.crossDepth;
-    const float blackBelow = (options.blackPrior + options.emptyPrior) / 2;
-    const float whiteFrom = options.emptyPrior + options.whiteSuspect;
-    BoardReading firstRead;
-    for (size_t k = 0; k < kIntersections; ++k) {
-        firstRead.stones[k] = lightRatio[k] < blackBelow  ? Stone::Black
-                              : lightRatio[k] >= whiteFrom ? Stone::White
-                                                           : Stone::Empty;
-    }
+    const float blackBelow = firstBlackCut(options);
+    const float whiteFrom = firstWhiteCut(options);
+    const BoardReading firstRead = firstReading(features, options);
     // A white stone among white stones may read no lighter than the wood they make look light,
     // or a little darker where their tops cover most of its sixteen centres; it hides its
     // lines, as the empty points, off the outer lines, do not. On an outer line its T is hidden
@@ -614,18 +664,31 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
             crossDepthAt(grey, at.x, at.y, options.pointPatch * spacing, options.lineSlack * spacing, sums);
     }
     std::vector<float> light, saturation;
+    std::optional<std::array<bool, kWoodSamples>> open;
+    const float blackBelow = firstBlackCut(options);
     const auto measureAgainst = [&](const std::array<bool, kWoodSamples>* hidden) {
         for (int k = 0; k < kIntersections; ++k) {
             const int row = k / kBoardLines, col = k % kBoardLines;
             // Only the points with a hidden centre among their sixteen read anew.
             if (hidden != nullptr && !anyHidden(*hidden, row, col)) continue;
-            const WoodSample wood = localWood(features.wood, row, col, hidden, light, saturation);
+            WoodSample wood = localWood(features.wood, row, col, hidden, light, saturation);
+            if (open) {
+                const std::optional<float> around = openWoodAround(features.wood, *open, row, col, light);
+                const float least = around ? *around / (1.0f + options.woodBelowOpen) : 0.0f;
+                if (points[static_cast<size_t>(k)].lightness < blackBelow * least) wood.lightness = std::max(wood.lightness, least);
+            }
             features.lightRatio[static_cast<size_t>(k)] =
                 points[static_cast<size_t>(k)].lightness / std::max(wood.lightness, 1.0f);
             features.saturationRatio[static_cast<size_t>(k)] =
                 points[static_cast<size_t>(k)].saturation / std::max(wood.saturation, 0.02f);
         }
     };
+    measureAgainst(nullptr);
+    // Amid a crowd, a point's centres may all lie under black stones, or all but those under
+    // them be taken for hidden: read against that, a black stone reads as wood. A point that
+    // would be black against the open wood further out is read against it, as dark as that
+    // wood can be; a hand over the board, no darker than a shadow of it, is not.
+    open = openCentres(features, options);
     measureAgainst(nullptr);
     // Once the wood they hid is left out, white stones walled in by white stones stand out, and
     // hide the wood around them in turn: each round finds those next to the last ones found,

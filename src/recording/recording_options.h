@@ -29,6 +29,9 @@ struct RecordingOptions {
     // around it by this share. A point this much lighter than its wood may be a white stone.
     float hiddenWoodChange = 0.1f;
     float whiteSuspect = 0.06f;
+    // The wood a black stone is read against is this share darker, at most, than the open
+    // wood around it: amid a crowd its own centres may all lie under stones.
+    float woodBelowOpen = 0.3f;
     // The grid lines through a point, sought this many spacings around the grid's place. A
     // point whose lines cross this share as deep as around it shows them; under this share,
     // a stone hides them.

@@ -152,9 +152,10 @@ TEST(BoardReadingTest, WhiteStonesOutnumberingTheEmptyPointsStillRead) {
 }
 
 // The intersections of a rendered photograph, read on its own with the corners it was
-// rendered with, that do not read as the position shows them ("row/column:read" each).
+// rendered with, that do not read as the position shows them ("row/column:read" each); where
+// only is given, those of the points the position has that at.
 std::string misreadPoints(const cv::Mat& photo, const std::array<cv::Point2f, 4>& corners,
-                          const render::Position& position) {
+                          const render::Position& position, char only = 0) {
     IppParams ipp;
     ipp.setCorners(corners);
     const RecordingOptions reading;
@@ -163,7 +164,8 @@ std::string misreadPoints(const cv::Mat& photo, const std::array<cv::Point2f, 4>
     std::string misread;
     for (int k = 0; k < kIntersections; ++k) {
         const char letter = stoneLetter(read.stones[static_cast<size_t>(k)]);
-        if (letter != position[static_cast<size_t>(k)]) {
+        const char shown = position[static_cast<size_t>(k)];
+        if (letter != shown && (only == 0 || shown == only)) {
             misread += " " + std::to_string(k / 19) + "/" + std::to_string(k % 19) + ":" + letter;
         }
     }
@@ -661,30 +663,60 @@ TEST(BoardReadingTest, ACrowdedBoardSeenFromBesideReadsAgainstTheOpenWood) {
     }
 }
 
+// A frame of a hard series of a shared game, with a second photograph after every sixth move
+// and the light drifting, and the photograph rendered of it.
+struct SeriesFrame {
+    render::Frame frame;
+    cv::Mat photo;
+};
+
+SeriesFrame hardSeriesFrame(const char* gameFile, render::SeriesOptions series, size_t index) {
+    const render::GameRecord game = render::readSgfMainLine(testing_support::readText(testing_support::gamesDir() / gameFile));
+    series.hard = true;
+    series.repeatEvery = 6;
+    series.drift = 0.1;
+    const std::vector<render::Frame> frames = render::planSeries(game, series);
+    const render::Frame& frame = frames.at(index);
+    return {frame, render::renderFrame(frame, index, frames.size(), series)};
+}
+
 // Late in Yoda–Cho, seen from beside under a blue lamp after the camera was knocked, the wood
 // at the near left corner lies far from any open centre. The plane through the few open ones
 // over the board places it darker than it is there, and the corner's own bare wood passed for
 // the tops of the white stones beside it: three empty points of the corner read white.
 TEST(BoardReadingTest, AnEmptyCornerFarFromTheOpenWoodReadsEmpty) {
-    const render::GameRecord game = render::readSgfMainLine(
-        testing_support::readText(testing_support::gamesDir() / "2002_yoda_cho-chikun_meijin27-4_gnugo.sgf"));
     render::SeriesOptions series;
     series.size = cv::Size(1920, 1080);
     series.seed = 3249;
-    series.hard = true;
-    series.repeatEvery = 6;
-    series.drift = 0.1;
     series.framing = render::Framing::Beside;
     series.light = *render::lightNamed("blue");
     series.stoneLean = 0.3;
     series.cameraKnockAfter = 165;
-    const std::vector<render::Frame> frames = render::planSeries(game, series);
-    const size_t index = 329;
-    const render::Frame& frame = frames.at(index);
-    ASSERT_EQ(frame.moveNumber, 253);
-    ASSERT_EQ(frame.position[18 * 19 + 0], '.');
-    const cv::Mat photo = render::renderFrame(frame, index, frames.size(), series);
-    EXPECT_EQ(misreadPoints(photo, render::frameCorners(series, frame.moveNumber), frame.position), "");
+    const SeriesFrame late = hardSeriesFrame("2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", series, 329);
+    ASSERT_EQ(late.frame.moveNumber, 253);
+    ASSERT_EQ(late.frame.position[18 * 19 + 0], '.');
+    EXPECT_EQ(misreadPoints(late.photo, render::frameCorners(series, late.frame.moveNumber), late.frame.position), "");
+}
+
+// Late in a game seen from beside under a pink lamp, the black stones of a crowd stand so
+// close that every centre around some of them lies under black stones or under the tops of
+// white ones; all but the darkest were taken for hidden, and read against those, nine black
+// stones read as wood. The open wood further out bounds how dark their wood can be: each reads
+// black. Shūsaku–Gennan at its 323rd move, after a knock.
+TEST(BoardReadingTest, BlackStonesAmidACrowdReadBlack) {
+    render::SeriesOptions series;
+    series.size = cv::Size(1000, 750);
+    series.seed = 6334;
+    series.framing = render::Framing::Beside;
+    series.light = *render::lightNamed("pink");
+    series.stoneLean = 0.38;
+    series.woodTable = true;
+    series.bowls = true;
+    series.cameraKnockAfter = 116;
+    series.knock = {2.4, 0.94, cv::Point2f(0.025f, -0.048f)};
+    const SeriesFrame late = hardSeriesFrame("1846_shusaku_gennan_ear-reddening.sgf", series, 429);
+    ASSERT_EQ(late.frame.moveNumber, 323);
+    EXPECT_EQ(misreadPoints(late.photo, render::frameCorners(series, late.frame.moveNumber), late.frame.position, 'B'), "");
 }
 
 // Under a lamp's reflection the wood grows as light as a white stone, and as grey: a white
