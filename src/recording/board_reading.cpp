@@ -913,10 +913,10 @@ bool showsItsT(const BoardFeatures& features, const BoardReading& reading, const
     return features.crossDepth[k] >= shown;
 }
 
-// How light the points along point k's outer line that plainly read as stone are themselves,
-// the nearest six either side: the median, where at least three of them do. Seen from beside,
-// the tops and shadows of the stones on the next line change the wood they are read against,
-// but not the bare wood along the edge, nor the white stones there.
+// How light the points along point k's outer line that plainly read as stone (empty, or white)
+// are themselves, the nearest six either side: the median, where at least three of them do.
+// Seen from beside, the tops and shadows of the stones on the next line change the wood they
+// are read against, but not the bare wood along the edge, nor the white stones there.
 std::optional<float> lightAlong(const BoardFeatures& features, const BoardReading& reading, size_t k, Stone stone) {
     constexpr int kReach = 6;
     constexpr size_t kFewest = 3;
@@ -1018,7 +1018,7 @@ BoardReading readBoard(const BoardFeatures& features, const ReadingCalibration& 
     // empty points is no stone of theirs, and is bare.
     const auto darkerThanTheWhitesAlong = [&](size_t k) {
         const std::optional<float> whites = lightAlong(features, byLightAndColour, k, Stone::White);
-        return whites && !greyer(k) &&
+        return whites && !greyer(k) && calibration.whiteLightCentre > 0.0f &&
                features.pointLight[k] < *whites * calibration.whiteLightCut() / calibration.whiteLightCentre;
     };
     for (size_t k = 0; k < kIntersections; ++k) {
