@@ -202,6 +202,10 @@ cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
     render.stoneLean = options.stoneLean;
     const double progress = frameCount > 1 ? double(frameIndex) / double(frameCount - 1) : 0.0;
     render.brightness = 1.0 - options.drift * std::sin(progress * 3.14159265);
+    if (options.relightAfter > 0 && frame.moveNumber > options.relightAfter) {
+        render.light = options.relitLight;
+        render.brightness *= options.relitBrightness;
+    }
     if (options.webcamBlur > 0.0) {
         cv::RNG exposure(options.seed * 32452843u + frameIndex);
         render.blur = options.webcamBlur;
