@@ -11,6 +11,7 @@
 #include "recording/board_visibility.h"
 #include "recording/camera_following.h"
 #include "recording/game_follower.h"
+#include "recording/light_changes.h"
 
 namespace kivo {
 
@@ -160,28 +161,52 @@ void takeHandicapFrom(Document& document, const std::array<Stone, kIntersections
     document.markModified();
 }
 
-// The cuts of each stretch, learnt from its photographs that show the board where the IPP
-// puts it: after a camera knock that could not be followed, the others show the table.
+// The photographs of begin..end that the cuts are learnt from: those that show the board where
+// the IPP puts it with nothing over it, or where none does, all that show the board there.
+std::vector<size_t> learntFrom(const std::vector<PhotoObservation>& photos, const std::vector<std::optional<std::string>>& notSeen,
+                               size_t begin, size_t end) {
+    std::vector<size_t> readable, seen;
+    for (size_t i = begin; i < end; ++i) {
+        if (photos[i].readable) readable.push_back(i);
+        if (photos[i].readable && !notSeen[i]) seen.push_back(i);
+    }
+    return seen.empty() ? readable : seen;
+}
+
+// Reads the photographs of begin..end with the cuts learnt from them.
+void calibrateSpan(std::vector<PhotoObservation>& photos, const std::vector<std::optional<std::string>>& notSeen, size_t begin,
+                   size_t end, const RecordingOptions& options) {
+    const std::vector<size_t> learnt = learntFrom(photos, notSeen, begin, end);
+    const size_t wanted = static_cast<size_t>(options.calibrationPhotos);
+    std::vector<const BoardFeatures*> sample;
+    for (size_t k = 0; k < learnt.size() && k < wanted; ++k) {
+        // Spread over the span: its early and its late positions both count.
+        sample.push_back(&photos[learnt[k * learnt.size() / std::min(learnt.size(), wanted)]].features);
+    }
+    const ReadingCalibration calibration = calibrateReading(sample, options);
+    for (size_t i = begin; i < end; ++i) {
+        if (photos[i].readable) photos[i].reading = readBoard(photos[i].features, calibration, options);
+    }
+}
+
+// The cuts of each stretch, learnt from its photographs that show the board where the IPP puts
+// it: after a camera knock that could not be followed, the others show the table. Where the
+// lamp changes within a stretch, the photographs under each light are calibrated apart.
 void calibrateStretches(std::vector<PhotoObservation>& photos, const std::vector<std::optional<std::string>>& notSeen,
                         const RecordingOptions& options) {
     size_t begin = 0;
     while (begin < photos.size()) {
         size_t end = begin + 1;
         while (end < photos.size() && !photos[end].stretchStart) ++end;
-        std::vector<const BoardFeatures*> sample;
-        std::vector<size_t> readable, seen;
-        for (size_t i = begin; i < end; ++i) {
-            if (photos[i].readable) readable.push_back(i);
-            if (photos[i].readable && !notSeen[i]) seen.push_back(i);
+        const std::vector<size_t> learnt = learntFrom(photos, notSeen, begin, end);
+        std::vector<const BoardFeatures*> lit;
+        for (size_t i : learnt) lit.push_back(&photos[i].features);
+        size_t from = begin;
+        for (size_t change : lightChangesAmong(lit, options)) {
+            calibrateSpan(photos, notSeen, from, learnt[change], options);
+            from = learnt[change];
         }
-        const std::vector<size_t>& learnt = seen.empty() ? readable : seen;
-        const size_t wanted = static_cast<size_t>(options.calibrationPhotos);
-        for (size_t k = 0; k < learnt.size() && k < wanted; ++k) {
-            // Spread over the stretch: its early and its late positions both count.
-            sample.push_back(&photos[learnt[k * learnt.size() / std::min(learnt.size(), wanted)]].features);
-        }
-        const ReadingCalibration calibration = calibrateReading(sample, options);
-        for (size_t i : readable) photos[i].reading = readBoard(photos[i].features, calibration, options);
+        calibrateSpan(photos, notSeen, from, end, options);
         begin = end;
     }
 }

@@ -47,12 +47,6 @@ Patch readPatch(const cv::Mat& board, const cv::Mat& grey, float cx, float cy, f
     return patch;
 }
 
-float median(std::vector<float>& values) {
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // How much darker the two grid lines through a point are than the wood between them: the
 // darkest row and the darkest column of the square patch around it against the patch's
 // middling row and column, the weaker of the two. The lines may lie a few pixels off the
@@ -276,6 +270,22 @@ float innerLightCutOf(const ReadingCalibration& calibration, const RecordingOpti
     const float nearer = calibration.emptyLightCentre +
                          std::max(options.whiteOutlier * calibration.innerLightAbove, options.innerCutShare * gap);
     return std::min(lightCutOf(calibration, options), nearer);
+}
+
+// Under a lamp that washes one colour out, the white stones take the lamp's colour and stand
+// out of the wood by less than halfway to the prior, on the empty points' side of the first
+// cut: their centre is sought from the greyest points, where those gather apart from the
+// empty points by more than these scatter.
+std::optional<float> greyerWhites(const std::vector<float>& saturation, const RecordingOptions& options) {
+    if (saturation.empty()) return std::nullopt;
+    std::vector<float> sorted = saturation;
+    const auto greyest = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 2 / 100);
+    std::nth_element(sorted.begin(), greyest, sorted.end());
+    const TwoClusters both = clustered(saturation, *greyest, options.emptyPrior, options.minClusterPoints);
+    const float lead = both.high - both.low;
+    const float scatter = robustSpread(onSide(saturation, (both.low + both.high) / 2, true));
+    if (both.bothSeen && lead >= 2 * options.leastWhiteLead && lead > options.whiteOutlier * scatter) return both.low;
+    return std::nullopt;
 }
 
 float saturationCutOf(const ReadingCalibration& calibration, const RecordingOptions& options) {
@@ -578,8 +588,11 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeat
         return along && crossDepth[k] < options.crossHidden * *along;
     };
     std::array<bool, kIntersections> whiteSuspect{};
+    std::vector<float> hidingLines;
     for (size_t k = 0; k < kIntersections; ++k) {
-        whiteSuspect[k] = lightRatio[k] >= whiteFrom || (lightRatio[k] >= blackBelow && hidesItsLines(k));
+        const bool hides = lightRatio[k] >= blackBelow && hidesItsLines(k);
+        whiteSuspect[k] = lightRatio[k] >= whiteFrom || hides;
+        if (hides) hidingLines.push_back(lightRatio[k]);
     }
     // Under a tinted lamp the white stones stand less out of the wood; a sliver of one moves
     // a centre by as much less. The change that hides a centre lighter is at most half of
@@ -608,9 +621,31 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeat
         }
     }
     const OpenWoodAcross openAcross(wood, open);
+    // Under a lamp that makes white stones as light as the wood (those that hide their lines
+    // no lighter than a first white cut), only their colour shows, greyer than the wood or,
+    // where the lamp washes one colour out, more coloured: a centre beside one whose colour is
+    // that far off the open wood's is hidden too, where it is no darker than the wood around
+    // it and the open wood across the board. A black stone's shadow greys the wood, and
+    // darkens it; a lamp's reflection greys it and lightens all the wood around past the open
+    // wood across the board. On a pale board the colour is too faint to tell them apart.
+    constexpr float kColouredWood = 0.35f;
+    std::vector<float> around;
+    for (size_t i = 0; i < kWoodSamples; ++i) {
+        if (open[i]) around.push_back(wood[i].saturation);
+    }
+    const float openColour = around.empty() ? 0.0f : median(around);
+    const bool byColour = openColour >= kColouredWood &&
+                          hidingLines.size() >= static_cast<size_t>(options.minClusterPoints) &&
+                          median(hidingLines) < whiteFrom;
+    const auto tinted = [&](int row, int col, float level) {
+        const size_t i = static_cast<size_t>(row * kSide + col);
+        const std::optional<float> across = openAcross.at(row, col);
+        return byColour && across && wood[i].lightness >= std::max(*across, level) &&
+               level <= *across * (1.0f + options.hiddenWoodChange) &&
+               std::abs(wood[i].saturation / openColour - 1.0f) >= options.hiddenWoodTint;
+    };
     std::array<bool, kWoodSamples> hidden{};
     bool any = false;
-    std::vector<float> around;
     for (int row = 0; row < kSide; ++row) {
         for (int col = 0; col < kSide; ++col) {
             const size_t i = static_cast<size_t>(row * kSide + col);
@@ -618,7 +653,8 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeat
             const float level = woodLevel(wood, open, besideBlack, openAcross, row, col, around);
             if (level <= kDarkWood) continue;
             const float change = wood[i].lightness / level - 1.0f;
-            if ((change >= lighterBy && besideWhite[i]) || (change <= -options.hiddenWoodChange && besideBlack[i])) {
+            const bool lighter = change >= lighterBy || tinted(row, col, level);
+            if ((lighter && besideWhite[i]) || (change <= -options.hiddenWoodChange && besideBlack[i])) {
                 hidden[i] = true;
                 any = true;
             }
@@ -629,6 +665,24 @@ std::optional<std::array<bool, kWoodSamples>> woodHiddenByStones(const BoardFeat
 }
 
 }  // namespace
+
+float median(std::vector<float>& values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+float woodColourOf(const BoardFeatures& features) {
+    constexpr int kSide = kBoardLines + 1;
+    std::vector<float> colours;
+    for (int row = 1; row < kBoardLines; ++row) {
+        for (int col = 1; col < kBoardLines; ++col) {
+            const WoodSample& sample = features.wood[static_cast<size_t>(row * kSide + col)];
+            if (sample.lightness > kDarkWood) colours.push_back(sample.saturation);
+        }
+    }
+    return colours.empty() ? 0.0f : median(colours);
+}
 
 BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const RecordingOptions& options) {
     CV_Assert(board.type() == CV_8UC3);
@@ -726,6 +780,9 @@ ReadingCalibration calibrateReading(const std::vector<const BoardFeatures*>& pho
     }
     std::tie(calibration.whiteCentre, calibration.emptyCentre) =
         twoMeans(saturation, options.whitePrior, options.emptyPrior, options.minClusterPoints);
+    if (calibration.whiteCentre == options.whitePrior) {
+        if (const std::optional<float> greyer = greyerWhites(saturation, options)) calibration.whiteCentre = *greyer;
+    }
     std::tie(calibration.emptyLightCentre, calibration.whiteLightCentre) =
         twoMeans(lightAboveBlack, options.emptyPrior, options.whiteLightPrior, options.minClusterPoints);
     // White stones that stand out by less than half the prior's lead (a tinted lamp on a table

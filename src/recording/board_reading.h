@@ -40,6 +40,13 @@ struct BoardFeatures {
     std::array<cv::Point2f, kIntersections> lean{};
 };
 
+// The middle one of values (not empty), which it reorders.
+float median(std::vector<float>& values);
+
+// The wood's colour in one photograph: the median saturation of the square centres inside the
+// grid, 0 where none is lit.
+float woodColourOf(const BoardFeatures& features);
+
 // Measures a 684 x 684 BGR board straightened with ipp (its grid and offsets apply).
 BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const RecordingOptions& options);
 

@@ -24,11 +24,14 @@ struct RecordingOptions {
     float innerCutShare = 0.25f;
     int minClusterPoints = 12;     // fewer samples than this leave a cluster at its prior
     int calibrationPhotos = 40;    // photographs of a stretch the calibration looks at
+    // A change of the wood's colour (its saturation, 0..1) that holds: another lamp, calibrated apart.
+    float lightChange = 0.05f;
     float doubtMargin = 0.12f;     // closer to a cut than this share of the gap is doubtful
     // A grid-square centre that a stone beside it hides: lighter or darker than the wood
     // around it by this share. A point this much lighter than its wood may be a white stone.
     float hiddenWoodChange = 0.1f;
     float whiteSuspect = 0.06f;
+    float hiddenWoodTint = 0.2f;  // a centre beside a white stone this share off the open wood's colour is hidden
     // The wood a black stone is read against is this share darker, at most, than the open
     // wood around it: amid a crowd its own centres may all lie under stones.
     float woodBelowOpen = 0.3f;

@@ -268,6 +268,24 @@ TEST(RecordCliTest, ALateCameraMoveInACrowdUnderAnOrangeLampIsFollowed) {
     EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
 }
 
+// A camera beside the table under an orange lamp, the table of the board's wood, and after
+// move 42 a green lamp half as bright again, which washes the green out: the white stones
+// take its colour, hardly lighter than the wood and only a quarter greyer, and their tops,
+// seen from beside, tint the wood beside them. Read with cuts learnt from both lights at once,
+// and against that wood, the white stones read as bare wood from then on, and five moves in
+// six came out wrong.
+TEST(RecordCliTest, AGameUnderALampThatWashesAColourOutIsFollowed) {
+    TempFolder scratch("record-washed-lamp");
+    render::SeriesOptions options = knockedFromBeside(9552, 172, cv::Size(1000, 750), "orange", 0.41, {});
+    options.woodTable = true;
+    options.relightAfter = 42;
+    options.relitLight = *render::lightNamed("green");
+    options.relitBrightness = 1.24;
+    const FolderRecording recording = recordFolder("1855_shusaku_gennan_ogs.sgf", options, scratch, true);
+    EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
+    EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
+}
+
 // A camera knocked so that the board it filled now runs off two sides of the photograph:
 // an IPP's corners lie on the photograph, so none is made; the review list says which
 // sides cut the board. The photographs after it are not read as a game with the IPP the

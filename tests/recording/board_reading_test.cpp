@@ -260,6 +260,38 @@ TEST(BoardReadingTest, WhiteStonesThatStandOutLittleAreLearnt) {
               static_cast<std::ptrdiff_t>(whites.size()));
 }
 
+// Under a green lamp bright enough to wash the green out, the white stones take the lamp's
+// colour and are hardly lighter than the wood: they stand out only by being a quarter greyer,
+// less than halfway to the prior, and read as bare wood while their centre stayed at it. Where
+// no point is greyer than the empty points scatter, none reads white.
+TEST(BoardReadingTest, WhiteStonesTingedByAWashingLampAreLearntByTheirColour) {
+    const RecordingOptions options;
+    const std::vector<int> whites = scatteredWhites();
+    BoardFeatures board;
+    for (WoodSample& sample : board.wood) sample = {190.0f, 0.68f};
+    for (size_t k = 0; k < kIntersections; ++k) {
+        board.lightRatio[k] = 0.98f + 0.01f * static_cast<float>(k % 5);
+        board.saturationRatio[k] = 0.98f + 0.01f * static_cast<float>(k % 7);
+    }
+    for (const int white : whites) {
+        board.lightRatio[static_cast<size_t>(white)] = 1.03f;
+        board.saturationRatio[static_cast<size_t>(white)] = 0.74f;
+    }
+    const ReadingCalibration calibration = calibrateReading({&board}, options);
+    EXPECT_NEAR(calibration.whiteCentre, 0.74f, 0.01f);
+    const BoardReading reading = readBoard(board, calibration, options);
+    for (const int white : whites) EXPECT_EQ(reading.stones[static_cast<size_t>(white)], Stone::White) << white;
+    EXPECT_EQ(std::count(reading.stones.begin(), reading.stones.end(), Stone::White), static_cast<std::ptrdiff_t>(whites.size()));
+
+    BoardFeatures empty = board;
+    for (const int white : whites) {
+        empty.lightRatio[static_cast<size_t>(white)] = 1.0f;
+        empty.saturationRatio[static_cast<size_t>(white)] = 1.0f;
+    }
+    const BoardReading bare = readBoard(empty, calibrateReading({&empty}, options), options);
+    EXPECT_EQ(std::count(bare.stones.begin(), bare.stones.end(), Stone::White), 0);
+}
+
 // Seen from beside the table under a tinted lamp, a white stone walled in by white stones may
 // stand less out of its wood than the cut between the empty points and the white stones: an
 // inner point a little lighter than the empty points ever read, that hides its lines, is a

@@ -1,0 +1,16 @@
+// Where the lamp over the board changes during a stretch of photographs: another lamp switched
+// on, daylight giving way to a lamp. A change of brightness alone cancels out against the wood;
+// one of the light's colour does not, and the photographs on either side are calibrated apart.
+#pragma once
+
+#include <vector>
+
+#include "recording/board_reading.h"
+
+namespace kivo {
+
+// The places in photos (in order) where a new light begins: the wood's colour there and in the
+// photographs after it differs from the photographs before by more than the options allow.
+std::vector<size_t> lightChangesAmong(const std::vector<const BoardFeatures*>& photos, const RecordingOptions& options);
+
+}  // namespace kivo
