@@ -275,7 +275,9 @@ float innerLightCutOf(const ReadingCalibration& calibration, const RecordingOpti
 // Under a lamp that washes one colour out, the white stones take the lamp's colour and stand
 // out of the wood by less than halfway to the prior, on the empty points' side of the first
 // cut: their centre is sought from the greyest points, where those gather apart from the
-// empty points by more than these scatter.
+// empty points by more than these scatter. The empty points stay the hump nearer their prior:
+// under a lamp that makes the white stones more coloured than the wood, the greyer hump is the
+// empty points'.
 std::optional<float> greyerWhites(const std::vector<float>& saturation, const RecordingOptions& options) {
     if (saturation.empty()) return std::nullopt;
     std::vector<float> sorted = saturation;
@@ -284,7 +286,10 @@ std::optional<float> greyerWhites(const std::vector<float>& saturation, const Re
     const TwoClusters both = clustered(saturation, *greyest, options.emptyPrior, options.minClusterPoints);
     const float lead = both.high - both.low;
     const float scatter = robustSpread(onSide(saturation, (both.low + both.high) / 2, true));
-    if (both.bothSeen && lead >= 2 * options.leastWhiteLead && lead > options.whiteOutlier * scatter) return both.low;
+    const bool emptyAbove = std::abs(both.high - options.emptyPrior) < std::abs(both.low - options.emptyPrior);
+    if (both.bothSeen && emptyAbove && lead >= 2 * options.leastWhiteLead && lead > options.whiteOutlier * scatter) {
+        return both.low;
+    }
     return std::nullopt;
 }
 

@@ -751,6 +751,27 @@ TEST(BoardReadingTest, BlackStonesAmidACrowdReadBlack) {
     EXPECT_EQ(misreadPoints(late.photo, render::frameCorners(series, late.frame.moveNumber), late.frame.position, 'B'), "");
 }
 
+// Late in incident 153 under a blue lamp switched on mid-game, a third brighter, seen from the
+// table's corner: the white stones take the lamp's colour, more coloured than the wood, and
+// the empty points are the greyer hump. Sought as greyer white stones, the empty points were
+// taken for them, and seventeen read white.
+TEST(BoardReadingTest, UnderALampThatMakesWhiteStonesMoreColouredTheEmptyPointsStayEmpty) {
+    render::SeriesOptions series;
+    series.size = cv::Size(1000, 750);
+    series.seed = 3800;
+    series.framing = render::Framing::Corner;
+    series.light = *render::lightNamed("pink");
+    series.stoneLean = 0.14;
+    series.cameraKnockAfter = 139;
+    series.knock = {2.7, 0.995, cv::Point2f(-0.031f, -0.002f)};
+    series.relightAfter = 99;
+    series.relitLight = *render::lightNamed("blue");
+    series.relitBrightness = 1.27;
+    const SeriesFrame late = hardSeriesFrame("1999_cgoban_ha9_gnugo-incident153.sgf", series, 382);
+    ASSERT_EQ(late.frame.moveNumber, 263);
+    EXPECT_EQ(misreadPoints(late.photo, render::frameCorners(series, late.frame.moveNumber), late.frame.position, '.'), "");
+}
+
 // Under a lamp's reflection the wood grows as light as a white stone, and as grey: a white
 // stone set at its edge stands out of the wood by neither. It hides the grid lines, which the
 // empty points beside it show; the empty points at the reflection's edge, lighter than the
