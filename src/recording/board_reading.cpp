@@ -542,6 +542,20 @@ std::array<bool, kWoodSamples> openCentres(const BoardFeatures& features, const 
     return open;
 }
 
+// The median saturation of the lit centres inside the grid, of only the open ones where
+// openOnly; 0 where none is.
+float colourOver(const std::array<WoodSample, kWoodSamples>& wood, const std::array<bool, kWoodSamples>& open, bool openOnly) {
+    constexpr int kSide = kBoardLines + 1;
+    std::vector<float> colours;
+    for (int row = 1; row < kBoardLines; ++row) {
+        for (int col = 1; col < kBoardLines; ++col) {
+            const size_t i = static_cast<size_t>(row * kSide + col);
+            if (wood[i].lightness > kDarkWood && (open[i] || !openOnly)) colours.push_back(wood[i].saturation);
+        }
+    }
+    return colours.empty() ? 0.0f : median(colours);
+}
+
 // How light the open centres nearest point (row, col) are: the median of those within three
 // spacings, or further out to six where fewer than five are; nothing where even then too few.
 std::optional<float> openWoodAround(const std::array<WoodSample, kWoodSamples>& wood, const std::array<bool, kWoodSamples>& open,
@@ -677,18 +691,6 @@ float median(std::vector<float>& values) {
     return *middle;
 }
 
-float woodColourOf(const BoardFeatures& features) {
-    constexpr int kSide = kBoardLines + 1;
-    std::vector<float> colours;
-    for (int row = 1; row < kBoardLines; ++row) {
-        for (int col = 1; col < kBoardLines; ++col) {
-            const WoodSample& sample = features.wood[static_cast<size_t>(row * kSide + col)];
-            if (sample.lightness > kDarkWood) colours.push_back(sample.saturation);
-        }
-    }
-    return colours.empty() ? 0.0f : median(colours);
-}
-
 BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const RecordingOptions& options) {
     CV_Assert(board.type() == CV_8UC3);
     cv::Mat grey;
@@ -748,6 +750,9 @@ BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const Rec
     // would be black against the open wood further out is read against it, as dark as that
     // wood can be; a hand over the board, no darker than a shadow of it, is not.
     open = openCentres(features, options);
+    features.boardColour = colourOver(features.wood, *open, false);
+    features.woodColour = colourOver(features.wood, *open, true);
+    if (features.woodColour == 0.0f) features.woodColour = features.boardColour;
     measureAgainst(nullptr);
     // Once the wood they hid is left out, white stones walled in by white stones stand out, and
     // hide the wood around them in turn: each round finds those next to the last ones found,

@@ -38,14 +38,15 @@ struct BoardFeatures {
     // Where a stone's top leans, seen from beside: the offset of its middle as seen from its
     // point, in grid spacings along the columns (x) and rows (y); none from straight above.
     std::array<cv::Point2f, kIntersections> lean{};
+    // The colour, saturation 0..1, of the wood where no stone is near, which the lamp's colour
+    // changes and the stones played do not, and of the square centres over the board, white
+    // stones' tops among them, which take a lamp's colour more.
+    float woodColour = 0.0f;
+    float boardColour = 0.0f;
 };
 
 // The middle one of values (not empty), which it reorders.
 float median(std::vector<float>& values);
-
-// The wood's colour in one photograph: the median saturation of the square centres inside the
-// grid, 0 where none is lit.
-float woodColourOf(const BoardFeatures& features);
 
 // Measures a 684 x 684 BGR board straightened with ipp (its grid and offsets apply).
 BoardFeatures measureBoard(const cv::Mat& board, const IppParams& ipp, const RecordingOptions& options);

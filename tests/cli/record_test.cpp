@@ -268,6 +268,15 @@ TEST(RecordCliTest, ALateCameraMoveInACrowdUnderAnOrangeLampIsFollowed) {
     EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
 }
 
+// Another lamp after move after, brightness times as bright, the light turning to it over
+// the moves given.
+void relight(render::SeriesOptions& options, int after, const char* lamp, double brightness, int over = 0) {
+    options.relightAfter = after;
+    options.relitLight = *render::lightNamed(lamp);
+    options.relitBrightness = brightness;
+    options.relightOver = over;
+}
+
 // A camera beside the table under an orange lamp, the table of the board's wood, and after
 // move 42 a green lamp half as bright again, which washes the green out: the white stones
 // take its colour, hardly lighter than the wood and only a quarter greyer, and their tops,
@@ -278,10 +287,25 @@ TEST(RecordCliTest, AGameUnderALampThatWashesAColourOutIsFollowed) {
     TempFolder scratch("record-washed-lamp");
     render::SeriesOptions options = knockedFromBeside(9552, 172, cv::Size(1000, 750), "orange", 0.41, {});
     options.woodTable = true;
-    options.relightAfter = 42;
-    options.relitLight = *render::lightNamed("green");
-    options.relitBrightness = 1.24;
+    relight(options, 42, "green", 1.24);
     const FolderRecording recording = recordFolder("1855_shusaku_gennan_ogs.sgf", options, scratch, true);
+    EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
+    EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
+}
+
+// Under a blue lamp, daylight fades into a green lamp's light from move 60 to move 140, and the
+// next table's game is in view. No photograph's colour is far from the last one's, but the
+// cuts learnt from the blue and the green photographs at once read the white stones as bare
+// wood halfway through, and the moves came out wrong from move 78 on, 72 of them silently.
+TEST(RecordCliTest, DaylightFadingIntoALampIsFollowed) {
+    TempFolder scratch("record-fading-light");
+    render::SeriesOptions options = knockedSeries(3437, 183);
+    options.light = *render::lightNamed("blue");
+    options.stoneLean = 0.05;
+    options.knock = {-1.4, 1.034, cv::Point2f(-0.028f, 0.008f)};
+    options.secondBoard = true;
+    relight(options, 60, "green", 1.18, 80);
+    const FolderRecording recording = recordFolder("2002_yoda_cho-chikun_meijin27-4_gnugo.sgf", options, scratch, true);
     EXPECT_GE(recording.score.rightShare(), 0.99) << recording.review;
     EXPECT_EQ(recording.score.silentErrors, 0) << recording.score.firstSilent;
 }

@@ -203,8 +203,10 @@ cv::Mat renderFrame(const Frame& frame, size_t frameIndex, size_t frameCount,
     const double progress = frameCount > 1 ? double(frameIndex) / double(frameCount - 1) : 0.0;
     render.brightness = 1.0 - options.drift * std::sin(progress * 3.14159265);
     if (options.relightAfter > 0 && frame.moveNumber > options.relightAfter) {
-        render.light = options.relitLight;
-        render.brightness *= options.relitBrightness;
+        const double turned =
+            std::min(1.0, double(frame.moveNumber - options.relightAfter) / double(std::max(options.relightOver, 1)));
+        render.light = options.light * static_cast<float>(1.0 - turned) + options.relitLight * static_cast<float>(turned);
+        render.brightness *= 1.0 + (options.relitBrightness - 1.0) * turned;
     }
     if (options.webcamBlur > 0.0) {
         cv::RNG exposure(options.seed * 32452843u + frameIndex);

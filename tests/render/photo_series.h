@@ -51,10 +51,12 @@ struct SeriesOptions {
     bool bowls = false;           // bowls and lids beside the board
     bool secondBoard = false;     // another game on the next table, partly in view
     cv::Vec3f light{1.0f, 1.0f, 1.0f};  // the lamp's colour, a gain per channel (blue, green, red)
-    // Another lamp from after this move on (0: never): its colour, and its strength against the first's.
+    // Another lamp from after this move on (0: never): its colour, and its strength against the
+    // first's; the light turns to it over this many moves (0: at once), as daylight fades.
     int relightAfter = 0;
     cv::Vec3f relitLight{1.0f, 1.0f, 1.0f};
     double relitBrightness = 1.0;
+    int relightOver = 0;
     // Every hard case at once, placed by the seed: a hand after about one move in seven (a
     // third of them fingertips, some staying for three photographs), a move in 25 without a
     // photograph, two captures in five taken off one or two photographs late, one knocked stone.

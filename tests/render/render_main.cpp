@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "              [--hand-stay N] [--unseen N,N,...] [--late-removal N] [--knock N] [--hard]\n"
     "              [--camera-knock N] [--knock-turn DEGREES] [--knock-scale S] [--knock-shift X,Y]\n"
     "              [--camera-nudge SPACINGS] [--stone-lean SPACINGS]\n"
-    "              [--webcam BLUR] [--relight N --relight-light COLOUR --relight-brightness B]\n"
+    "              [--webcam BLUR] [--relight N --relight-light COLOUR --relight-brightness B\n"
+    "              [--relight-over MOVES]]\n"
     "  kivo-render position OUT_FILE.jpg [--sgf FILE | --moves \"pd dp ...\"] [--limit N]\n"
     "              [--size WxH] [--seed N] [--hand]\n"
     "Both take the framing, the table and the JPEG layout: [--framing centred|corner|filling|beside]\n"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
             options.relitLight = *light;
         }
         else if (option == "--relight-brightness" && series) options.relitBrightness = std::atof(value().c_str());
+        else if (option == "--relight-over" && series) options.relightOver = static_cast<int>(parseNumber(value(), option));
         else if (option == "--quality") options.jpeg.quality = static_cast<int>(parseNumber(value(), option));
         else if (option == "--sampling") {
             if (!setSampling(options.jpeg, value())) usageError("--sampling wants 420, 422 or 444");
