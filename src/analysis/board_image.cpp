@@ -28,7 +28,7 @@ cv::Mat loadPhoto(const std::filesystem::path& folder, const std::string& fileNa
     const std::filesystem::path file = folder / fileName;
     // A pipe or a device would be waited on for ever; a photograph is a regular file.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return {};
+    if (!std::filesystem::is_regular_file(file, error) || !looksLikePhoto(file)) return {};
     if (const std::optional<cv::Size> claimed = claimedPhotoSize(file)) {
         if (!photoSizeAllowed(*claimed)) return {};
     }

@@ -1,5 +1,6 @@
 #include "analysis/photo_header.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -115,6 +116,18 @@ std::optional<cv::Size> claimedPhotoSize(const std::filesystem::path& file) {
 bool photoSizeAllowed(cv::Size size) {
     return size.width > 0 && size.height > 0 && size.width <= kMaxPhotoSide && size.height <= kMaxPhotoSide &&
            double(size.width) * double(size.height) <= kMaxPhotoPixels;
+}
+
+bool looksLikePhoto(const std::filesystem::path& file) {
+    if (!isRegularFile(file)) return false;
+    constexpr std::array<unsigned char, 2> kJpeg = {0xFF, 0xD8};
+    constexpr std::array<unsigned char, 8> kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::array<unsigned char, 8> head{};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    const auto read = static_cast<size_t>(in.gcount());
+    return (read >= kJpeg.size() && std::equal(kJpeg.begin(), kJpeg.end(), head.begin())) ||
+           (read >= kPng.size() && std::equal(kPng.begin(), kPng.end(), head.begin()));
 }
 
 bool jpegIsComplete(const std::filesystem::path& file) {

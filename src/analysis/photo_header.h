@@ -24,6 +24,11 @@ std::optional<cv::Size> claimedPhotoSize(const std::filesystem::path& file);
 // kMaxPhotoSide and at most kMaxPhotoPixels pixels.
 bool photoSizeAllowed(cv::Size size);
 
+// True for a regular file that begins as a JPEG or a PNG does. A photograph is one or the
+// other; the decoders of other formats are left alone, as some abort the program on a damaged
+// file (a DICOM reader on a file with its mark 128 bytes in) rather than refuse it.
+bool looksLikePhoto(const std::filesystem::path& file);
+
 // False for a JPEG whose compressed data ends before its end-of-image marker: a photograph
 // cut while it was copied or written, whose missing rows a decoder fills with grey. True for
 // every other file (what follows the end marker, such as a phone's appended video, is not

@@ -146,6 +146,24 @@ TEST(LoadPhotoTest, ReadsColourAndGivesEmptyOnBadInput) {
     }
 }
 
+// A file named as a photograph but of another format is refused without its decoder: a
+// DICOM reader asserted, and the program aborted, on a damaged file with the DICOM mark 128
+// bytes in. A PNG named as a JPEG is still read.
+TEST(LoadPhotoTest, OnlyAJpegOrAPngIsDecoded) {
+    const testing_support::TempFolder temp("load-photo-format");
+    const std::filesystem::path& folder = temp.path();
+    std::string dicom(128, '\0');
+    dicom += "DICM";
+    dicom += std::string("\x02\x00\x10\x00\x55\x49\x04\x00\x31\x2e", 10);
+    std::ofstream(folder / "dicom.jpg", std::ios::binary) << dicom;
+    EXPECT_TRUE(loadPhoto(folder, "dicom.jpg").empty());
+    std::vector<uchar> png;
+    cv::imencode(".png", cv::Mat(30, 40, CV_8UC3, cv::Scalar(90, 120, 150)), png);
+    std::ofstream(folder / "png.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    EXPECT_EQ(loadPhoto(folder, "png.jpg").size(), cv::Size(40, 30));
+}
+
 // A small JPEG whose frame header claims width x height.
 std::vector<uchar> jpegClaiming(int width, int height) {
     std::vector<uchar> bytes;
