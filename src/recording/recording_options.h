@@ -24,7 +24,8 @@ struct RecordingOptions {
     float innerCutShare = 0.25f;
     int minClusterPoints = 12;     // fewer samples than this leave a cluster at its prior
     int calibrationPhotos = 40;    // photographs of a stretch the calibration looks at
-    // A change of the wood's colour (its saturation, 0..1) that holds: another lamp, calibrated apart.
+    // A change of colour (saturation, 0..1) over the board or of the open wood that holds:
+    // another lamp, whose photographs are calibrated apart.
     float lightChange = 0.05f;
     float doubtMargin = 0.12f;     // closer to a cut than this share of the gap is doubtful
     // A grid-square centre that a stone beside it hides: lighter or darker than the wood
