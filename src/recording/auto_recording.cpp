@@ -163,8 +163,8 @@ void takeHandicapFrom(Document& document, const std::array<Stone, kIntersections
 
 // The photographs of begin..end that the cuts are learnt from: those that show the board where
 // the IPP puts it with nothing over it, or where none does, all that show the board there.
-std::vector<size_t> learntFrom(const std::vector<PhotoObservation>& photos, const std::vector<std::optional<std::string>>& notSeen,
-                               size_t begin, size_t end) {
+std::vector<size_t> learntFrom(const std::vector<PhotoObservation>& photos,
+                               const std::vector<std::optional<std::string>>& notSeen, size_t begin, size_t end) {
     std::vector<size_t> readable, seen;
     for (size_t i = begin; i < end; ++i) {
         if (photos[i].readable) readable.push_back(i);
@@ -174,8 +174,8 @@ std::vector<size_t> learntFrom(const std::vector<PhotoObservation>& photos, cons
 }
 
 // Reads the photographs of begin..end with the cuts learnt from them.
-void calibrateSpan(std::vector<PhotoObservation>& photos, const std::vector<std::optional<std::string>>& notSeen, size_t begin,
-                   size_t end, const RecordingOptions& options) {
+void calibrateSpan(std::vector<PhotoObservation>& photos, const std::vector<std::optional<std::string>>& notSeen,
+                   size_t begin, size_t end, const RecordingOptions& options) {
     const std::vector<size_t> learnt = learntFrom(photos, notSeen, begin, end);
     const size_t wanted = static_cast<size_t>(options.calibrationPhotos);
     std::vector<const BoardFeatures*> sample;

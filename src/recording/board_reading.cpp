@@ -544,7 +544,8 @@ std::array<bool, kWoodSamples> openCentres(const BoardFeatures& features, const 
 
 // The median saturation of the lit centres inside the grid, of only the open ones where
 // openOnly; 0 where none is.
-float colourOver(const std::array<WoodSample, kWoodSamples>& wood, const std::array<bool, kWoodSamples>& open, bool openOnly) {
+float colourOver(const std::array<WoodSample, kWoodSamples>& wood, const std::array<bool, kWoodSamples>& open,
+                 bool openOnly) {
     constexpr int kSide = kBoardLines + 1;
     std::vector<float> colours;
     for (int row = 1; row < kBoardLines; ++row) {

@@ -16,7 +16,8 @@ bool movedFrom(const std::vector<float>& colours, size_t i, float was, float by)
     const auto from = colours.begin() + static_cast<std::ptrdiff_t>(i);
     const auto to = from + static_cast<std::ptrdiff_t>(kHeld);
     const bool up = colours[i] > was;
-    const bool held = std::all_of(from, to, [&](float colour) { return std::abs(colour - was) > by && (colour > was) == up; });
+    const bool held =
+        std::all_of(from, to, [&](float colour) { return std::abs(colour - was) > by && (colour > was) == up; });
     const auto [least, most] = std::minmax_element(from, to);
     return held && *most - *least <= by;
 }
@@ -30,7 +31,8 @@ float heldColour(const std::vector<float>& colours, size_t begin) {
 
 }  // namespace
 
-std::vector<size_t> lightChangesAmong(const std::vector<const BoardFeatures*>& photos, const RecordingOptions& options) {
+std::vector<size_t> lightChangesAmong(const std::vector<const BoardFeatures*>& photos,
+                                      const RecordingOptions& options) {
     // A lamp switched on changes the colour over the board at once, the white stones' most: the
     // photographs after it against the ones before. Daylight fading into a lamp's light moves
     // the wood's own colour little by little: a new light begins where it has moved far enough

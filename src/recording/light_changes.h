@@ -12,6 +12,7 @@ namespace kivo {
 // The places in photos (in order) where a new light begins: where the colour over the board
 // jumps against the photographs before, or the open wood's colour has drifted from the light's
 // first photographs, by more than the options allow, and holds so.
-std::vector<size_t> lightChangesAmong(const std::vector<const BoardFeatures*>& photos, const RecordingOptions& options);
+std::vector<size_t> lightChangesAmong(const std::vector<const BoardFeatures*>& photos,
+                                      const RecordingOptions& options);
 
 }  // namespace kivo
